@@ -1,0 +1,14 @@
+#include "platform/HeaderBlanks.h"
+
+namespace harvina {
+
+std::string_view TrimHeaderBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace harvina
