@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -7,13 +8,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/ExtractionState.h"
 #include "cli/CliHost.h"
 #include "cli/CliInput.h"
 #include "cli/CliOptions.h"
+#include "cli/Console.h"
 #include "cli/DemoSite.h"
-#include "engine/JobControl.h"
+#include "engine/ExtractionJob.h"
+#include "engine/InputLinesSource.h"
 #include "platform/Charset.h"
+#include "wording/JobWording.h"
 
 using namespace harvina;
 
@@ -45,6 +48,18 @@ int UsageError(const std::string& message)
     return kExitUsage;
 }
 
+// Local text for the terminal, CR LF turned into plain line breaks.
+std::string TerminalText(const std::string& local)
+{
+    std::string utf8 = Utf8Text(local);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+        if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n'))
+            out += utf8[i];
+    return out;
+}
+
 std::string DefaultSaveFolder()
 {
     const char* home = std::getenv("HOME");
@@ -74,13 +89,13 @@ int main(int argc, char** argv)
     }
 
     DemoSite demo;
-    CliJobSettings settings;
+    std::string inputText;
     if (options.demo) {
         if (!demo.Start()) {
             std::fputs("harvina-cli: the demo site could not be started\n", stderr);
             return kExitResultFile;
         }
-        settings.inputText = demo.InputText();
+        inputText = demo.InputText();
     } else if (options.inputFile) {
         std::ifstream in(*options.inputFile, std::ios::binary);
         std::string contents;
@@ -88,31 +103,50 @@ int main(int argc, char** argv)
             return UsageError("cannot read the input file " + *options.inputFile);
         if (!ReadCapped(in, contents))
             return UsageError("the input file is larger than 256 MB");
-        settings.inputText = InputBoxText(contents);
+        inputText = InputBoxText(contents);
     } else if (!options.inputs.empty()) {
-        settings.inputText = InputBoxText(options.inputs);
+        inputText = InputBoxText(options.inputs);
     } else {
         if (!options.quiet && ::isatty(STDIN_FILENO))
             std::fputs("harvina-cli: reading addresses from standard input, one per line (end with Ctrl-D)\n", stderr);
         std::string contents;
         if (!ReadCapped(std::cin, contents))
             return UsageError("the standard input is larger than 256 MB");
-        settings.inputText = InputBoxText(contents);
+        inputText = InputBoxText(contents);
     }
-    settings.saveFolder = LocalPath(options.saveDir.value_or(DefaultSaveFolder()));
-    settings.suffixText = LocalText(options.suffixList.value_or(kDefaultSuffixes));
-    settings.restrictSuffix = options.suffixList.has_value();
-    settings.threadIndex = options.threads - 1;
-    settings.extractText = options.extractText;
-    settings.extractLinks = options.extractLinks;
-    settings.imagesOnly = options.imagesOnly;
-    settings.printDomains = options.printDomains;
-    settings.quiet = options.quiet;
-    settings.progress = !options.quiet && ::isatty(STDERR_FILENO);
 
-    CliHost host(std::move(settings));
+    JobSetup setup;
+    setup.saveFolder = LocalPath(options.saveDir.value_or(DefaultSaveFolder()));
+    setup.suffixText = LocalText(options.suffixList.value_or(kDefaultSuffixes));
+    setup.secondFetchPath = options.altFetch;
+    CliJobOptions jobOptions;
+    jobOptions.restrictSuffix = options.suffixList.has_value();
+    jobOptions.threadIndex = options.threads - 1;
+    jobOptions.extractText = options.extractText;
+    jobOptions.extractLinks = options.extractLinks;
+    jobOptions.imagesOnly = options.imagesOnly;
+
+    CliHost host(jobOptions);
+    Console console(options.printDomains, !options.quiet && ::isatty(STDERR_FILENO));
     CliHost::InstallInterruptHandler();
-    GlobalExtractionState().useWinInet = options.altFetch;
-    ToggleExtraction(host);
-    return host.ResultFileFailed() ? kExitResultFile : 0;
+    ExtractionJob job(host, std::move(setup), std::make_unique<InputLinesSource>(inputText));
+    if (options.printDomains)
+        job.AddSink(console);
+    const JobStart start = job.Start();
+    if (!start.started) {
+        console.Error(Utf8Text(ResultFileErrorMessage(start.resultPath)));
+        return kExitResultFile;
+    }
+    if (!options.quiet)
+        console.Info(Utf8Text(LocalText("结果文件：") + start.resultPath));
+    while (!job.WaitFor(std::chrono::milliseconds(100))) {
+        if (CliHost::InterruptFlag().exchange(false))
+            job.RequestStop();
+        console.DrawProgress(job.Progress(), host.LastTitle());
+    }
+    if (!options.quiet) {
+        if (const std::optional<JobReport> report = host.Report())
+            console.Info(TerminalText(CompletionMessage(*report)));
+    }
+    return 0;
 }

@@ -1,6 +1,6 @@
 #include "engine/DomainFilter.h"
 
-#include "app/ExtractionState.h"
+#include "engine/ExtractionState.h"
 #include "engine/ExtractionHost.h"
 #include "text/ContainsKeywords.h"
 #include "text/MarkupReader.h"
@@ -37,9 +37,9 @@ std::string DomainOfTextMatch(RegexMatcher& cleanup, std::string_view match)
     return LowerLocalText(cleanup.Replace(HostOfAddress(match), ""));
 }
 
-void AcceptTextMatch(ExtractionHost& host, RegexMatcher& cleanup, std::string_view match)
+void AcceptTextMatch(const CandidateTarget& target, RegexMatcher& cleanup, std::string_view match)
 {
-    RecordDomain(host, DomainOfTextMatch(cleanup, match));
+    RecordDomain(target, DomainOfTextMatch(cleanup, match), DomainPass::Text);
 }
 
 LinkCandidate ReadLinkElement(const MarkupReader& reader, std::string_view element)
@@ -54,27 +54,27 @@ LinkCandidate ReadLinkElement(const MarkupReader& reader, std::string_view eleme
     return link;
 }
 
-void AcceptLinkCandidate(ExtractionHost& host, const LinkCandidate& link)
+void AcceptLinkCandidate(const CandidateTarget& target, const LinkCandidate& link)
 {
-    if (host.ImagesOnlyChecked() && !link.wrapsImage)
+    if (target.host.ImagesOnlyChecked() && !link.wrapsImage)
         return;
     if (!link.hasHost)
         return;
-    RecordDomain(host, link.domain);
+    RecordDomain(target, link.domain, DomainPass::Link);
 }
 
-void AcceptLinkElement(ExtractionHost& host, const MarkupReader& reader, std::string_view element)
+void AcceptLinkElement(const CandidateTarget& target, const MarkupReader& reader, std::string_view element)
 {
-    AcceptLinkCandidate(host, ReadLinkElement(reader, element));
+    AcceptLinkCandidate(target, ReadLinkElement(reader, element));
 }
 
-void RecordDomain(ExtractionHost& host, const std::string& domain)
+void RecordDomain(const CandidateTarget& target, const std::string& domain, DomainPass pass)
 {
-    ExtractionState& state = GlobalExtractionState();
+    ExtractionState& state = target.state;
     // Seen first: an empty or refused domain stays seen for the rest of the job.
     if (!state.seenDomains.AddIfAbsent(domain) || domain.empty())
         return;
-    if (host.RestrictSuffixChecked()) {
+    if (target.host.RestrictSuffixChecked()) {
         KeywordOptions options;
         options.anyOne = true;
         options.separator = "|";
@@ -83,9 +83,12 @@ void RecordDomain(ExtractionHost& host, const std::string& domain)
             return;
     }
     ++state.extractedCount;
-    if (!state.resultFile.Append(domain + "\r\n"))
+    const AcceptedDomain accepted{domain, target.page, pass};
+    bool stored = true;
+    for (DomainSink* sink : state.sinks)
+        stored = sink->Store(accepted) && stored;
+    if (!stored)
         ++state.unwrittenCount;
-    host.DomainAccepted(domain);
 }
 
 } // namespace harvina

@@ -3,11 +3,22 @@
 #include <string>
 #include <string_view>
 
+#include "engine/DomainPass.h"
+
 namespace harvina {
 
 class ExtractionHost;
 class MarkupReader;
 class RegexMatcher;
+struct ExtractionState;
+
+// Where the candidates of one page go: the job's host (its options), its
+// state (duplicate set, counts, sinks) and the page they came from.
+struct CandidateTarget {
+    ExtractionHost& host;
+    ExtractionState& state;
+    std::string_view page; // the page's address
+};
 
 // The address pattern of the text pass.
 [[nodiscard]] const std::string& AddressPattern();
@@ -20,8 +31,8 @@ class RegexMatcher;
 
 // The candidates of the two passes of a page. The caller holds the job lock.
 // `cleanup` holds CleanupPattern().
-void AcceptTextMatch(ExtractionHost& host, RegexMatcher& cleanup, std::string_view match);
-void AcceptLinkElement(ExtractionHost& host, const MarkupReader& reader, std::string_view element);
+void AcceptTextMatch(const CandidateTarget& target, RegexMatcher& cleanup, std::string_view match);
+void AcceptLinkElement(const CandidateTarget& target, const MarkupReader& reader, std::string_view element);
 
 // The same two steps split in what depends only on the page, which any
 // thread may compute without the lock, and what reads the options and the
@@ -34,9 +45,9 @@ struct LinkCandidate {
     std::string domain;      // the href's host, case kept
 };
 [[nodiscard]] LinkCandidate ReadLinkElement(const MarkupReader& reader, std::string_view element);
-void AcceptLinkCandidate(ExtractionHost& host, const LinkCandidate& link);
+void AcceptLinkCandidate(const CandidateTarget& target, const LinkCandidate& link);
 
-// Duplicate test, suffix restriction, count and result line.
-void RecordDomain(ExtractionHost& host, const std::string& domain);
+// Duplicate test, suffix restriction, count, and the domain to every sink.
+void RecordDomain(const CandidateTarget& target, const std::string& domain, DomainPass pass);
 
 } // namespace harvina

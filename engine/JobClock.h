@@ -11,7 +11,4 @@ namespace harvina {
 // The result file's name for the current local time: YYYY-MM-DD HH-MM-SS.
 [[nodiscard]] std::string FormatTimestamp();
 
-// A duration for the completion message, e.g. "3.52 秒" (local text).
-[[nodiscard]] std::string FormatElapsed(std::int64_t ms);
-
 } // namespace harvina

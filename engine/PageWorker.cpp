@@ -3,10 +3,10 @@
 #include <mutex>
 #include <vector>
 
-#include "app/ExtractionState.h"
+#include "engine/AddressSource.h"
+#include "engine/ExtractionState.h"
 #include "engine/DomainFilter.h"
 #include "engine/ExtractionHost.h"
-#include "platform/Charset.h"
 #include "text/MarkupReader.h"
 #include "text/RegexMatcher.h"
 #include "text/TextBetween.h"
@@ -51,12 +51,9 @@ struct PageObjects {
     MarkupReader linkReader;
 };
 
-std::string Decimal(std::int32_t n) { return std::to_string(n); }
-
-void ShowRunning(ExtractionHost& host, const ExtractionState& state)
+void Report(ExtractionHost& host, StatusField field, std::int32_t number)
 {
-    static const std::string kThreads = LocalText(" 个线程");
-    host.SetStatusText(1, Decimal(state.runningCount) + kThreads);
+    host.StatusChanged(StatusUpdate{field, number, {}});
 }
 
 // What the two passes find on one page. Finding depends on the page alone,
@@ -93,19 +90,20 @@ void ReadLinks(PageObjects& objects, const std::string& page, PageFindings& find
 
 // Called with the lock held. A pass whose box was off before the lock but is
 // on now is found here, late.
-void RecordFindings(ExtractionHost& host, PageObjects& objects, const std::string& page, PageFindings& findings)
+void RecordFindings(const CandidateTarget& target, PageObjects& objects, const std::string& page,
+                    PageFindings& findings)
 {
-    if (host.ExtractTextChecked()) {
+    if (target.host.ExtractTextChecked()) {
         if (!findings.textSearched)
             FindTextDomains(objects, page, findings);
         for (const std::string& domain : findings.textDomains)
-            RecordDomain(host, domain);
+            RecordDomain(target, domain, DomainPass::Text);
     }
-    if (host.ExtractLinksChecked()) {
+    if (target.host.ExtractLinksChecked()) {
         if (!findings.linksRead)
             ReadLinks(objects, page, findings);
         for (const LinkCandidate& link : findings.links)
-            AcceptLinkCandidate(host, link);
+            AcceptLinkCandidate(target, link);
     }
 }
 
@@ -129,28 +127,22 @@ std::string SpaceMarkup(std::string_view page)
     return spaced;
 }
 
-void ProcessPage(ExtractionHost& host, const std::string& address)
+void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string& address)
 {
-    static const std::string kStartedHead = LocalText("第 ");
-    static const std::string kStartedTail = LocalText(" 个");
-    static const std::string kParsingHead = LocalText("已提取");
-    static const std::string kParsingTail = LocalText("个域名");
-    static const std::string kDoneHead = LocalText("已提取 ");
-    static const std::string kDoneTail = LocalText(" 个域名");
-
-    ExtractionState& state = GlobalExtractionState();
     bool decremented = false;
     try {
         PageObjects objects;
         objects.client.CreateRequest();
         objects.addressMatcher.Create(AddressPattern());
         objects.cleanupMatcher.Create(CleanupPattern());
-        host.SetStatusText(0, kStartedHead + Decimal(state.startedCount) + kStartedTail);
-        ShowRunning(host, state);
+        Report(host, StatusField::PagesStarted, state.startedCount);
+        Report(host, StatusField::WorkersRunning, state.runningCount);
 
-        const std::string page = SpaceMarkup(state.useWinInet
-                                                 ? objects.client.FetchWithWinInet(address, kFetchTimeLimitSeconds)
-                                                 : objects.client.FetchWithWinHttp(address, kFetchTimeLimitSeconds));
+        const std::string body = state.useWinInet
+                                     ? objects.client.FetchWithWinInet(address, kFetchTimeLimitSeconds)
+                                     : objects.client.FetchWithWinHttp(address, kFetchTimeLimitSeconds);
+        ++(body.empty() ? state.failedCount : state.fetchedCount);
+        const std::string page = SpaceMarkup(body);
         // The raw body is no longer needed; waiting for the lock with it would
         // hold up to a capped body per waiting worker.
         objects.client.Reset();
@@ -162,14 +154,16 @@ void ProcessPage(ExtractionHost& host, const std::string& address)
         if (host.ExtractLinksChecked())
             ReadLinks(objects, page, findings);
 
-        std::lock_guard lock(*state.jobLock);
-        host.SetStatusText(2, kParsingHead + Decimal(state.extractedCount) + kParsingTail);
-        host.SetStatusText(3, title);
-        RecordFindings(host, objects, page, findings);
-        host.SetStatusText(2, kDoneHead + Decimal(state.extractedCount) + kDoneTail);
+        std::lock_guard lock(state.jobLock);
+        Report(host, StatusField::DomainsWhileParsing, state.extractedCount);
+        host.StatusChanged(StatusUpdate{StatusField::PageTitle, 0, title});
+        RecordFindings(CandidateTarget{host, state, address}, objects, page, findings);
+        if (state.source)
+            state.source->Done(address);
+        Report(host, StatusField::DomainsAfterPage, state.extractedCount);
         --state.runningCount;
         decremented = true;
-        ShowRunning(host, state);
+        Report(host, StatusField::WorkersRunning, state.runningCount);
     } catch (const std::exception&) {
         // Out of memory on a huge page: the page yields nothing, the job goes on.
         if (!decremented)

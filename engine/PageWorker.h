@@ -6,13 +6,14 @@
 namespace harvina {
 
 class ExtractionHost;
+struct ExtractionState;
 
 // "<" becomes " <" and ">" becomes "> ", so tags never touch the text.
 [[nodiscard]] std::string SpaceMarkup(std::string_view page);
 
-// The body of one worker: fetch one page, then under the job lock show its
-// title and take the domains of its text and its links. Decrements the
-// job's runningCount exactly once, whatever happens.
-void ProcessPage(ExtractionHost& host, const std::string& address);
+// The body of one worker: fetch one page, then under the job lock report its
+// title and take the domains of its text and its links. Decrements the job's
+// runningCount exactly once, whatever happens.
+void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string& address);
 
 } // namespace harvina

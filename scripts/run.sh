@@ -6,13 +6,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 scripts/setup.sh
-scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DHARVINA_BUILD_TESTS=OFF -DHARVINA_BUILD_BENCH=OFF
+# A folder of its own, so that the test command's folders keep their options.
+scripts/build.sh build/run -DCMAKE_BUILD_TYPE=Release -DHARVINA_BUILD_GUI=ON -DHARVINA_BUILD_TESTS=OFF \
+  -DHARVINA_BUILD_BENCH=OFF -DHARVINA_SANITIZE=OFF -DHARVINA_FUZZ=OFF
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/release/app/harvina ]; then
-  exec build/release/app/harvina "$@"
-elif [ -x build/release/cli/harvina-cli ]; then
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/run/ui/harvina ]; then
+  exec build/run/ui/harvina "$@"
+elif [ -x build/run/cli/harvina-cli ]; then
   echo "No display found: running the headless demonstration job."
-  exec build/release/cli/harvina-cli --demo "$@"
+  exec build/run/cli/harvina-cli --demo "$@"
 else
   echo "The programs are not built yet; the core library and its tests are."
 fi

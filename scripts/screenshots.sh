@@ -12,4 +12,4 @@ cmake --build "$dir" --target harvina_screenshots -j"$(nproc)"
 mkdir -p "$root/docs"
 # The real windows on a real (virtual) X server, not the offscreen platform.
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$dir/tests/app/harvina_screenshots" "$root/docs"
+  "$dir/tests/ui/harvina_screenshots" "$root/docs"

@@ -11,13 +11,17 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# Every option a stage needs is given, so a folder configured otherwise before
+# (by the run command, say) is set right again; a stage without tests fails.
 echo "== Release build"
-scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release
-(cd build/release && ctest --output-on-failure -j2)
+scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DHARVINA_BUILD_GUI=ON -DHARVINA_BUILD_TESTS=ON \
+  -DHARVINA_BUILD_BENCH=ON -DHARVINA_SANITIZE=OFF -DHARVINA_FUZZ=OFF
+(cd build/release && ctest --output-on-failure --no-tests=error -j2)
 
 echo "== Sanitizer build (ASan + UBSan)"
-scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVINA_SANITIZE=ON -DHARVINA_BUILD_BENCH=OFF
-(cd build/asan && ctest --output-on-failure -j2)
+scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVINA_BUILD_GUI=ON -DHARVINA_BUILD_TESTS=ON \
+  -DHARVINA_BUILD_BENCH=OFF -DHARVINA_SANITIZE=ON -DHARVINA_FUZZ=OFF
+(cd build/asan && ctest --output-on-failure --no-tests=error -j2)
 
 echo "== Fuzz targets (clang, ASan + UBSan): 15 s each from the seed corpora"
 FUZZ_BUILD_DIR=build/fuzz scripts/fuzz.sh 15

@@ -1,5 +1,9 @@
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <set>
+#include <thread>
 #include <filesystem>
 #include <sys/socket.h>
 #include <netinet/in.h>
@@ -8,9 +12,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/ExtractionState.h"
 #include "engine/JobClock.h"
-#include "engine/JobControl.h"
+#include "engine/ExtractionJob.h"
+#include "engine/InputLinesSource.h"
 #include "platform/Charset.h"
 #include "tests/engine/FakeHost.h"
 #include "tests/engine/LoopbackSite.h"
@@ -48,36 +52,50 @@ int ClosedPort()
     return ntohs(address.sin_port);
 }
 
-class ExtractionJob : public ::testing::Test {
+class JobTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        GlobalExtractionState().useWinInet = false;
-        host.saveFolder = LocalPath(temp.Path());
-    }
+    void SetUp() override { setup.saveFolder = LocalPath(temp.Path()); }
 
     void SetInput(const std::vector<std::string>& lines)
     {
-        host.inputText.clear();
+        inputText.clear();
         for (std::size_t i = 0; i < lines.size(); ++i)
-            host.inputText += (i ? "\r\n" : "") + LocalPath(lines[i]);
+            inputText += (i ? "\r\n" : "") + LocalPath(lines[i]);
+    }
+
+    // Starts one job over the input; the caller waits for it.
+    std::unique_ptr<ExtractionJob> StartJob()
+    {
+        host.Clear();
+        auto job = std::make_unique<ExtractionJob>(host, setup, std::make_unique<InputLinesSource>(inputText));
+        start = job->Start();
+        return job;
     }
 
     // Runs one whole job; returns the result file.
     std::string Run()
     {
-        ToggleExtraction(host);
-        return host.resultPath.empty() ? std::string() : ReadFile(NativePath(host.resultPath));
+        std::unique_ptr<ExtractionJob> job = StartJob();
+        job->Wait();
+        return start.started ? ReadFile(NativePath(start.resultPath)) : std::string();
     }
 
-    std::string LastMessage() const { return host.messages.empty() ? "" : Utf8Text(host.messages.back()); }
+    [[nodiscard]] JobReport LastReport()
+    {
+        const std::vector<JobReport> reports = host.Reports();
+        return reports.empty() ? JobReport{} : reports.back();
+    }
+    [[nodiscard]] std::string LastMessage() { return Utf8Text(CompletionMessage(LastReport())); }
 
     TempFolder temp;
     LoopbackSite site;
     FakeHost host;
+    JobSetup setup;
+    std::string inputText;
+    JobStart start;
 };
 
-TEST_F(ExtractionJob, BothPassesShareOneDuplicateSetAcrossPages)
+TEST_F(JobTest, BothPassesShareOneDuplicateSetAcrossPages)
 {
     site.AddPage("/1", Page("First",
                             "Visit SCHEME://NEWS.EXAMPLE.COM/x and a..b.com and .-x.example.net here."
@@ -102,13 +120,11 @@ TEST_F(ExtractionJob, BothPassesShareOneDuplicateSetAcrossPages)
                 ElementsAre("已提取0个域名", "已提取 5 个域名", "已提取5个域名", "已提取 6 个域名"));
     EXPECT_THAT(host.StatusHistory(3), ElementsAre(" First ", " 中文标题 "));
     EXPECT_THAT(host.StatusHistory(0), ElementsAre("第 1 个", "第 2 个"));
-    std::vector<std::string> captions;
-    for (const std::string& caption : host.captions)
-        captions.push_back(Utf8Text(caption));
-    EXPECT_THAT(captions, ElementsAre("停止提取", "正在停止", "开始提取"));
+    EXPECT_THAT(host.Phases(), ElementsAre(JobPhase::Dispatching, JobPhase::Draining, JobPhase::Idle));
+    EXPECT_FALSE(LastReport().stopped);
 }
 
-TEST_F(ExtractionJob, SuffixRestrictionIsContainmentAndRefusedDomainsStaySeen)
+TEST_F(JobTest, SuffixRestrictionIsContainmentAndRefusedDomainsStaySeen)
 {
     site.AddPage("/1", Page("", "shop.example.com.cn x.example.org shop.company.net"));
     site.AddPage("/2", Page("", "x.example.org y.example.org"));
@@ -120,24 +136,24 @@ TEST_F(ExtractionJob, SuffixRestrictionIsContainmentAndRefusedDomainsStaySeen)
     SetInput({site.Url("/1"), site.Url("/2")});
     host.threadIndex = 0;
     host.restrictSuffix = true;
-    host.suffixText = ".com";
+    setup.suffixText = ".com";
 
     EXPECT_EQ(Run(), "shop.example.com.cn\r\nshop.company.net\r\ny.example.org\r\n");
 }
 
-TEST_F(ExtractionJob, RestrictionWithoutSuffixesWritesNothing)
+TEST_F(JobTest, RestrictionWithoutSuffixesWritesNothing)
 {
     site.AddPage("/1", Page("", "a.example.com b.example.cn"));
     SetInput({site.Url("/1")});
     host.restrictSuffix = true;
     for (const char* suffixes : {"", "|", "||"}) {
-        host.suffixText = suffixes;
+        setup.suffixText = suffixes;
         EXPECT_EQ(Run(), "") << '"' << suffixes << '"';
         EXPECT_THAT(LastMessage(), StartsWith("提取完成，已提取 0 个域名！"));
     }
 }
 
-TEST_F(ExtractionJob, PicturesOnlyKeepsLinksAroundAnImageAndLeavesTheTextPass)
+TEST_F(JobTest, PicturesOnlyKeepsLinksAroundAnImageAndLeavesTheTextPass)
 {
     site.AddPage("/1", Page("", "text.example.com "
                                 "<a href=\"http://pic.example.com/\"><IMG src=\"a.png\"></a>"
@@ -147,7 +163,7 @@ TEST_F(ExtractionJob, PicturesOnlyKeepsLinksAroundAnImageAndLeavesTheTextPass)
     EXPECT_EQ(Run(), "text.example.com\r\npic.example.com\r\n");
 }
 
-TEST_F(ExtractionJob, WithBothPassesOffPagesAreStillFetchedAndTitled)
+TEST_F(JobTest, WithBothPassesOffPagesAreStillFetchedAndTitled)
 {
     site.AddPage("/1", Page("One", "a.example.com <a href=\"http://b.example.com/\">b</a>"));
     site.AddPage("/2", Page("Two", "c.example.com"));
@@ -162,7 +178,7 @@ TEST_F(ExtractionJob, WithBothPassesOffPagesAreStillFetchedAndTitled)
     EXPECT_THAT(LastMessage(), StartsWith("提取完成，已提取 0 个域名！"));
 }
 
-TEST_F(ExtractionJob, AHugeTitleIsCutAtACharacterForTheStatusBar)
+TEST_F(JobTest, AHugeTitleIsCutAtACharacterForTheStatusBar)
 {
     std::string title;
     for (int i = 0; i < 3000; ++i)
@@ -176,7 +192,7 @@ TEST_F(ExtractionJob, AHugeTitleIsCutAtACharacterForTheStatusBar)
     EXPECT_EQ(host.Status(3), expected);
 }
 
-TEST_F(ExtractionJob, FailedFetchesCountAsFinishedPages)
+TEST_F(JobTest, FailedFetchesCountAsFinishedPages)
 {
     site.AddPage("/ok", Page("Ok", "ok.example.com"));
     SetInput({"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", site.Url("/missing"), site.Url("/ok")});
@@ -185,11 +201,13 @@ TEST_F(ExtractionJob, FailedFetchesCountAsFinishedPages)
     EXPECT_EQ(Run(), "ok.example.com\r\n");
     EXPECT_EQ(host.Status(0), "第 3 个");
     EXPECT_EQ(host.Status(1), "0 个线程");
-    EXPECT_EQ(GlobalExtractionState().startedCount, 3);
+    EXPECT_EQ(LastReport().pagesStarted, 3);
+    EXPECT_EQ(LastReport().pagesFetched, 1);
+    EXPECT_EQ(LastReport().pagesFailed, 2) << "refused, and 404";
     EXPECT_THAT(LastMessage(), StartsWith("提取完成，已提取 1 个域名！"));
 }
 
-TEST_F(ExtractionJob, ListFilesFeedOneWorkerPerLine)
+TEST_F(JobTest, ListFilesFeedOneWorkerPerLine)
 {
     for (const char* path : {"/1", "/2", "/3", "/4"})
         site.AddPage(path, Page("", std::string("p") + (path + 1) + ".example.com"));
@@ -206,13 +224,12 @@ TEST_F(ExtractionJob, ListFilesFeedOneWorkerPerLine)
     for (const char* domain : {"p1.example.com\r\n", "p2.example.com\r\n", "p3.example.com\r\n", "p4.example.com\r\n"})
         EXPECT_THAT(result, HasSubstr(domain));
     EXPECT_THAT(LastMessage(), StartsWith("提取完成，已提取 4 个域名！"));
-    // Workers are started before earlier ones read their line, so there may
-    // be more of them than lines: the surplus read nothing and end.
-    EXPECT_GE(GlobalExtractionState().startedCount, 5);
-    EXPECT_EQ(GlobalExtractionState().runningCount, 0);
+    // One worker per address: 3 list lines (one naming the list itself, which
+    // is an address there), the spaced file's line, /4 and the missing file.
+    EXPECT_EQ(LastReport().pagesStarted, 6);
 }
 
-TEST_F(ExtractionJob, OneThreadWritesInInputOrder)
+TEST_F(JobTest, OneThreadWritesInInputOrder)
 {
     site.AddPage("/slow", Page("", "first.example.com"), 60ms);
     site.AddPage("/2", Page("", "second.example.com"));
@@ -224,55 +241,89 @@ TEST_F(ExtractionJob, OneThreadWritesInInputOrder)
     EXPECT_EQ(site.MaxConcurrent(), 1);
 }
 
-TEST_F(ExtractionJob, TwoJobsInOneSecondShareTheFileName)
+TEST_F(JobTest, JobsInOneSecondNeverShareAFile)
 {
     site.AddPage("/a", Page("", "a.example.com"));
     site.AddPage("/b", Page("", "b.example.com"));
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::string before = FormatTimestamp();
         SetInput({site.Url("/a")});
-        Run();
-        const std::string firstPath = host.resultPath;
+        const std::string first = Run();
+        const std::string firstPath = start.resultPath;
         SetInput({site.Url("/b")});
         const std::string second = Run();
         if (FormatTimestamp() != before)
             continue; // crossed a second boundary: try again
-        EXPECT_EQ(host.resultPath, firstPath);
+        EXPECT_EQ(Utf8Text(firstPath), temp / (before + ".txt"));
+        EXPECT_EQ(Utf8Text(start.resultPath), temp / (before + " (2).txt"));
+        EXPECT_EQ(first, "a.example.com\r\n");
         EXPECT_EQ(second, "b.example.com\r\n");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 1);
         return;
     }
     FAIL() << "no two jobs within one second";
 }
 
-TEST_F(ExtractionJob, StopRequestLetsRunningPagesFinishAndStartsNoMore)
+TEST_F(JobTest, ManyJobsAtOnceGetAFileEach)
+{
+    site.AddPage("/a", Page("", "a.example.com"));
+    SetInput({site.Url("/a")});
+    std::vector<std::unique_ptr<ExtractionJob>> jobs;
+    std::set<std::string> paths;
+    for (int i = 0; i < 8; ++i) {
+        jobs.push_back(StartJob());
+        ASSERT_TRUE(start.started);
+        paths.insert(start.resultPath);
+    }
+    for (auto& job : jobs)
+        job->Wait();
+    EXPECT_EQ(paths.size(), jobs.size());
+    for (const std::string& path : paths)
+        EXPECT_EQ(ReadFile(NativePath(path)), "a.example.com\r\n") << Utf8Text(path);
+}
+
+TEST_F(JobTest, StopRequestLetsRunningPagesFinishAndStartsNoMore)
 {
     for (int i = 1; i <= 6; ++i)
         site.AddPage("/" + std::to_string(i), Page("", "d" + std::to_string(i) + ".example.com"));
     SetInput({site.Url("/1"), site.Url("/2"), site.Url("/3"), site.Url("/4"), site.Url("/5"), site.Url("/6")});
     host.threadIndex = 1;
     site.CloseGate();
-    bool pressed = false;
-    host.onEvents = [&](FakeHost& h) {
-        if (!pressed && site.RequestCount() >= 2) {
-            pressed = true;
-            ToggleExtraction(h); // the second press, nested in event processing
-            site.OpenGate();
-        }
-    };
+    std::unique_ptr<ExtractionJob> job = StartJob();
+    while (site.RequestCount() < 2)
+        std::this_thread::sleep_for(1ms);
+    job->RequestStop();
+    site.OpenGate();
+    job->Wait();
 
-    const std::string result = Run();
-    EXPECT_TRUE(pressed);
     EXPECT_THAT(site.Requests(), UnorderedElementsAre("/1", "/2"));
-    EXPECT_EQ(result.size(), std::string("d1.example.com\r\nd2.example.com\r\n").size());
+    EXPECT_EQ(ReadFile(NativePath(start.resultPath)).size(),
+              std::string("d1.example.com\r\nd2.example.com\r\n").size());
     EXPECT_THAT(LastMessage(), StartsWith("提取完成，已提取 2 个域名！"));
-    std::vector<std::string> captions;
-    for (const std::string& caption : host.captions)
-        captions.push_back(Utf8Text(caption));
-    EXPECT_THAT(captions, ElementsAre("停止提取", "停止提取", "正在停止", "开始提取"));
+    EXPECT_TRUE(LastReport().stopped);
+    EXPECT_THAT(host.Phases(), ElementsAre(JobPhase::Dispatching, JobPhase::Draining, JobPhase::Idle));
 }
 
-TEST_F(ExtractionJob, ThreadLimitIsReadBeforeEveryStart)
+TEST_F(JobTest, AbortEndsAJobWhoseInputNeverEnds)
+{
+    // A list file that keeps growing would keep a job dispatching for ever;
+    // a stop ends it within the slot poll plus the fetches in flight.
+    site.AddPage("/1", Page("", "x.example.com"), 200ms);
+    std::string lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += site.Url("/1") + "\n";
+    SetInput({temp.Write("long.txt", lines)});
+    host.threadIndex = 1;
+    std::unique_ptr<ExtractionJob> job = StartJob();
+    while (site.RequestCount() < 1)
+        std::this_thread::sleep_for(1ms);
+    const auto asked = std::chrono::steady_clock::now();
+    job->RequestStop();
+    job->Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
+    EXPECT_LE(LastReport().pagesStarted, 4);
+}
+
+TEST_F(JobTest, ThreadLimitIsReadBeforeEveryStart)
 {
     for (int i = 1; i <= 8; ++i)
         site.AddPage("/" + std::to_string(i), Page("", "x" + std::to_string(i) + ".example.com"), 40ms);
@@ -281,74 +332,84 @@ TEST_F(ExtractionJob, ThreadLimitIsReadBeforeEveryStart)
         lines.push_back(site.Url("/" + std::to_string(i)));
     SetInput(lines);
     host.threadIndex = 3;
-    host.onEvents = [](FakeHost& h) {
-        const int started = GlobalExtractionState().startedCount;
+    ExtractionJob job(host, setup, std::make_unique<InputLinesSource>(inputText));
+    host.onLimitRead = [&] {
+        const int started = job.Progress().started;
         if (started == 4)
-            h.threadIndex = 0; // lowered: one at a time from now on
+            host.threadIndex = 0; // lowered: one at a time from now on
         else if (started == 6)
-            h.threadIndex = 3; // raised again
+            host.threadIndex = 3; // raised again
     };
-
-    Run();
+    ASSERT_TRUE(job.Start().started);
+    job.Wait();
     const std::vector<int> concurrency = site.ArrivalConcurrency();
     ASSERT_EQ(concurrency.size(), 8u);
     EXPECT_GE(*std::max_element(concurrency.begin(), concurrency.begin() + 4), 2);
     EXPECT_EQ(concurrency[4], 1);
     EXPECT_EQ(concurrency[5], 1);
-    EXPECT_EQ(concurrency[7], 2);
+    EXPECT_GE(concurrency[7], 2) << "raised again: more than one at once";
 }
 
-TEST_F(ExtractionJob, ResultFileThatCannotBeCreatedStartsNoJob)
+TEST_F(JobTest, ResultFileThatCannotBeCreatedStartsNoJob)
 {
     site.AddPage("/1", Page("", "a.example.com"));
     SetInput({site.Url("/1")});
     temp.Write("plain-file", "");
-    host.saveFolder = LocalPath(temp / "plain-file");
+    setup.saveFolder = LocalPath(temp / "plain-file");
 
     EXPECT_EQ(Run(), "");
-    ASSERT_EQ(host.fileErrors.size(), 1u);
-    EXPECT_THAT(Utf8Text(host.fileErrors[0]), StartsWith("无法创建结果文件：" + temp / "plain-file/"));
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_FALSE(start.started);
+    EXPECT_THAT(Utf8Text(start.resultPath), StartsWith(temp / "plain-file/"));
+    EXPECT_EQ(start.error, ENOTDIR);
+    EXPECT_TRUE(host.Reports().empty());
+    EXPECT_TRUE(host.Phases().empty()) << "the job never left Idle";
     EXPECT_EQ(site.RequestCount(), 0);
-    EXPECT_EQ(Utf8Text(host.StartCaption()), "开始提取");
 
-    // The next press with a usable folder runs normally; missing folders are made.
-    host.saveFolder = LocalPath(temp / "new/folder");
+    // The next job with a usable folder runs normally; missing folders are made.
+    setup.saveFolder = LocalPath(temp / "new/folder");
     EXPECT_EQ(Run(), "a.example.com\r\n");
 }
 
-TEST_F(ExtractionJob, FailedWritesAreCountedInTheMessage)
+TEST_F(JobTest, FailedWritesAreCountedInTheMessage)
 {
     site.AddPage("/1", Page("", "a.example.com b.example.com"));
     SetInput({site.Url("/1")});
-    // Whatever second the job starts in, its result file is the full device.
-    const std::time_t now = std::time(nullptr);
-    for (std::time_t t = now; t < now + 5; ++t) {
-        std::tm local {};
-        localtime_r(&t, &local);
-        char name[40];
-        std::strftime(name, sizeof name, "%Y-%m-%d %H-%M-%S.txt", &local);
-        std::filesystem::create_symlink("/dev/full", temp / name);
-    }
-    ToggleExtraction(host); // not Run(): the device reads back endless zeros
+    // The result file is a device that takes no byte.
+    setup.resultPath = "/dev/full";
+    setup.appendToResult = true;
+    StartJob()->Wait();
     EXPECT_THAT(LastMessage(), StartsWith("提取完成，已提取 2 个域名！"));
     EXPECT_THAT(LastMessage(), HasSubstr("\r\n其中 2 个域名未能写入结果文件！"));
+    EXPECT_EQ(LastReport().unwrittenLines, 2);
 }
 
-TEST_F(ExtractionJob, SecondFetchPathIsUsedWhenAsked)
+TEST_F(JobTest, AnExistingResultFileIsRefusedUnlessAppending)
+{
+    site.AddPage("/1", Page("", "a.example.com"));
+    SetInput({site.Url("/1")});
+    setup.resultPath = LocalPath(temp.Write("kept.txt", "old.example.com\r\n"));
+    EXPECT_EQ(Run(), "");
+    EXPECT_FALSE(start.started);
+    EXPECT_EQ(start.error, EEXIST);
+    EXPECT_EQ(ReadFile(temp / "kept.txt"), "old.example.com\r\n");
+    setup.appendToResult = true;
+    EXPECT_EQ(Run(), "old.example.com\r\na.example.com\r\n");
+}
+
+TEST_F(JobTest, SecondFetchPathIsUsedWhenAsked)
 {
     site.AddPage("/1", Page("Alt", "alt.example.com"));
     SetInput({site.Url("/1")});
-    GlobalExtractionState().useWinInet = true;
+    setup.secondFetchPath = true;
     EXPECT_EQ(Run(), "alt.example.com\r\n");
     EXPECT_EQ(host.Status(3), " Alt ");
 }
 
-TEST_F(ExtractionJob, EmptyInputGivesAnEmptyFileAndTheMessage)
+TEST_F(JobTest, EmptyInputGivesAnEmptyFileAndTheMessage)
 {
-    host.inputText = "";
+    inputText = "";
     EXPECT_EQ(Run(), "");
-    EXPECT_TRUE(std::filesystem::exists(NativePath(host.resultPath)));
+    EXPECT_TRUE(std::filesystem::exists(NativePath(start.resultPath)));
     EXPECT_THAT(LastMessage(), StartsWith("提取完成，已提取 0 个域名！"));
 }
 

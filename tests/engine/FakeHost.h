@@ -4,84 +4,94 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/ExtractionHost.h"
 #include "platform/Charset.h"
+#include "wording/JobWording.h"
 
 namespace harvina::test {
 
-// A host for jobs under test: options are plain fields (atomic where workers
-// read them), everything the engine shows is recorded. Texts are local.
+// A host for jobs under test: options are atomics the test may change while
+// the job runs, and everything the job reports is recorded.
 class FakeHost : public ExtractionHost {
 public:
-    std::string inputText;
-    std::string saveFolder;
-    std::string suffixText = ".com|.cn|.net";
     std::atomic<int> threadIndex{5};
     std::atomic<bool> extractText{true};
     std::atomic<bool> extractLinks{true};
     std::atomic<bool> imagesOnly{false};
     std::atomic<bool> restrictSuffix{false};
-    // Run inside every ProcessEvents (the place where a stop press arrives).
-    std::function<void(FakeHost&)> onEvents;
+    // Run on the dispatcher before each worker start (it reads the limit then).
+    std::function<void()> onLimitRead;
 
-    std::vector<std::string> captions;   // every caption set, in order
-    std::vector<std::string> messages;   // completion messages
-    std::vector<std::string> fileErrors; // result-file messages
-    std::string resultPath;
-
-    std::string StartCaption() override { return caption_; }
-    void SetStartCaption(const std::string& caption) override
+    int ThreadIndex() override
     {
-        caption_ = caption;
-        captions.push_back(caption);
-    }
-    std::string InputText() override { return inputText; }
-    std::string SaveFolder() override { return saveFolder; }
-    std::string SuffixText() override { return suffixText; }
-    int ThreadIndex() override { return threadIndex; }
-    void ProcessEvents() override
-    {
-        if (onEvents)
-            onEvents(*this);
-    }
-    void ShowCompletionMessage(const std::string& text) override { messages.push_back(text); }
-    void ShowResultFileError(const std::string& text, const std::string&) override { fileErrors.push_back(text); }
-    void ResultFileOpened(const std::string& path) override { resultPath = path; }
-
-    void SetStatusText(int part, const std::string& text) override
-    {
-        std::lock_guard lock(mutex_);
-        status_.at(static_cast<std::size_t>(part)) = text;
-        history_.at(static_cast<std::size_t>(part)).push_back(text);
+        if (onLimitRead)
+            onLimitRead();
+        return threadIndex;
     }
     bool ExtractTextChecked() override { return extractText; }
     bool ExtractLinksChecked() override { return extractLinks; }
     bool ImagesOnlyChecked() override { return imagesOnly; }
     bool RestrictSuffixChecked() override { return restrictSuffix; }
 
-    // Status texts as UTF-8, for readable expectations.
+    void PhaseChanged(JobPhase phase) override
+    {
+        std::lock_guard lock(mutex_);
+        phases_.push_back(phase);
+    }
+    void StatusChanged(const StatusUpdate& update) override
+    {
+        std::lock_guard lock(mutex_);
+        const auto part = static_cast<std::size_t>(StatusPart(update.field));
+        const std::string text = Utf8Text(StatusText(update));
+        status_.at(part) = text;
+        history_.at(part).push_back(text);
+    }
+    void JobFinished(const JobReport& report) override
+    {
+        std::lock_guard lock(mutex_);
+        reports_.push_back(report);
+    }
+
+    // Status texts as the window words them, in UTF-8.
     std::string Status(int part)
     {
         std::lock_guard lock(mutex_);
-        return Utf8Text(status_.at(static_cast<std::size_t>(part)));
+        return status_.at(static_cast<std::size_t>(part));
     }
     std::vector<std::string> StatusHistory(int part)
     {
         std::lock_guard lock(mutex_);
-        std::vector<std::string> out;
-        for (const std::string& text : history_.at(static_cast<std::size_t>(part)))
-            out.push_back(Utf8Text(text));
-        return out;
+        return history_.at(static_cast<std::size_t>(part));
+    }
+    std::vector<JobPhase> Phases()
+    {
+        std::lock_guard lock(mutex_);
+        return phases_;
+    }
+    std::vector<JobReport> Reports()
+    {
+        std::lock_guard lock(mutex_);
+        return reports_;
+    }
+    void Clear()
+    {
+        std::lock_guard lock(mutex_);
+        phases_.clear();
+        reports_.clear();
+        status_ = {};
+        history_ = {};
     }
 
 private:
-    std::string caption_ = LocalText("开始提取");
     std::mutex mutex_;
     std::array<std::string, 4> status_;
     std::array<std::vector<std::string>, 4> history_;
+    std::vector<JobPhase> phases_;
+    std::vector<JobReport> reports_;
 };
 
 } // namespace harvina::test

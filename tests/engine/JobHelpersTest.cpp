@@ -2,19 +2,19 @@
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
-#include "app/DomainSet.h"
-#include "app/InitApplication.h"
-#include "app/ProgramDirectory.h"
-#include "app/ListFile.h"
-#include "app/ResultFile.h"
 #include "engine/DomainFilter.h"
+#include "engine/DomainSet.h"
+#include "engine/ExtractionJob.h"
 #include "engine/FolderTree.h"
+#include "engine/InputLinesSource.h"
 #include "engine/JobClock.h"
-#include "engine/JobControl.h"
+#include "engine/ListFile.h"
 #include "engine/PageWorker.h"
+#include "engine/ResultFile.h"
 #include "platform/Charset.h"
 #include "tests/engine/TempFolder.h"
 
@@ -23,35 +23,6 @@ namespace {
 
 using test::ReadFile;
 using test::TempFolder;
-
-TEST(FormatElapsed, ChoosesTheFirstUnitBelowItsBound)
-{
-    struct Row {
-        std::int64_t ms;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {0, "0 毫秒"},
-        {500, "500 毫秒"},
-        {999, "999 毫秒"},
-        {1000, "1 秒"},
-        {3520, "3.52 秒"},
-        {59999, "60 秒"}, // 59.999 is still seconds, rounded for display
-        {60000, "1 分"},
-        {75000, "1.25 分"},
-        {3600000, "1 时"},
-        {5400000, "1.5 时"},
-        {86400000, "1 天"},
-        {29LL * 86400000, "29 天"},
-        {30LL * 86400000, "1 月"},
-        {45LL * 86400000, "1.5 月"},
-        {360LL * 86400000, "1 年"},
-        {720LL * 86400000, "2 年"},
-        {1234567, "20.58 分"},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(Utf8Text(FormatElapsed(row.ms)), row.expected) << row.ms << " ms";
-}
 
 std::string TimestampOf(std::time_t t)
 {
@@ -125,12 +96,12 @@ TEST(DomainSet, ComparesBytesExactly)
     EXPECT_TRUE(set.AddIfAbsent("news.example.com"));
 }
 
-TEST(SplitInputLines, SplitsAtCrLfOnly)
+TEST(InputLinesSource, SplitsAtCrLfOnly)
 {
     using Lines = std::vector<std::string>;
-    EXPECT_EQ(SplitInputLines(""), Lines({""}));
-    EXPECT_EQ(SplitInputLines("a\r\n\r\n b \r\n"), Lines({"a", "", " b ", ""}));
-    EXPECT_EQ(SplitInputLines("a\nb\rc"), Lines({"a\nb\rc"}));
+    EXPECT_EQ(InputLinesSource::SplitLines(""), Lines({""}));
+    EXPECT_EQ(InputLinesSource::SplitLines("a\r\n\r\n b \r\n"), Lines({"a", "", " b ", ""}));
+    EXPECT_EQ(InputLinesSource::SplitLines("a\nb\rc"), Lines({"a\nb\rc"}));
 }
 
 TEST(ThreadLimit, IsTheIndexPlusOneWithinOneToTwenty)
@@ -142,57 +113,115 @@ TEST(ThreadLimit, IsTheIndexPlusOneWithinOneToTwenty)
     EXPECT_EQ(ThreadLimit(40), 20);
 }
 
-TEST(ResultFile, TruncatesOnOpenAndReportsFailedWrites)
+TEST(ResultFile, NeverTruncatesAndReportsFailedWrites)
 {
     TempFolder temp;
     const std::string path = temp.Write("r.txt", "old content");
     ResultFile file;
-    ASSERT_TRUE(file.Open(LocalPath(path)));
+    EXPECT_FALSE(file.Open(LocalPath(path), false)) << "an existing file is not taken over";
+    EXPECT_EQ(ReadFile(path), "old content");
+    ASSERT_TRUE(file.Open(LocalPath(path), true));
     EXPECT_TRUE(file.Append("a.com\r\n"));
     // Lines are visible at once, while the file is open.
-    EXPECT_EQ(ReadFile(path), "a.com\r\n");
+    EXPECT_EQ(ReadFile(path), "old contenta.com\r\n");
     file.Close();
     EXPECT_FALSE(file.Append("b.com\r\n"));
 
-    EXPECT_FALSE(file.Open(LocalPath(temp / "missing/r.txt")));
+    EXPECT_FALSE(file.Open(LocalPath(temp / "missing/r.txt"), false));
 
     ResultFile full;
-    ASSERT_TRUE(full.Open("/dev/full"));
+    ASSERT_TRUE(full.Open("/dev/full", true));
     EXPECT_FALSE(full.Append("a.com\r\n"));
 }
 
-TEST(ListFile, ReadsLinesWithoutBreaksAndRefusesFolders)
+TEST(ResultFile, DatedNamesTakeTheNextFreeNumber)
+{
+    TempFolder temp;
+    const std::string folder = LocalPath(temp.Path());
+    std::vector<ResultFile> files(3);
+    for (ResultFile& file : files)
+        ASSERT_TRUE(file.CreateDated(folder, "2024-03-07 09-05-02"));
+    EXPECT_EQ(Utf8Text(files[0].Path()), temp / "2024-03-07 09-05-02.txt");
+    EXPECT_EQ(Utf8Text(files[1].Path()), temp / "2024-03-07 09-05-02 (2).txt");
+    EXPECT_EQ(Utf8Text(files[2].Path()), temp / "2024-03-07 09-05-02 (3).txt");
+
+    ResultFile none;
+    EXPECT_FALSE(none.CreateDated(LocalPath(temp / "missing"), "2024-03-07 09-05-02"));
+    EXPECT_EQ(none.Error(), ENOENT);
+}
+
+TEST(ListFile, ReadsLinesWithoutBreaksAndRefusesWhatIsNotAFile)
 {
     TempFolder temp;
     const std::string path = temp.Write("list.dat", "one\r\ntwo\n\r\nthree");
     ListFile list;
     ASSERT_TRUE(list.Open(LocalPath(path)));
     std::vector<std::string> lines;
-    while (!list.AtEnd())
-        lines.push_back(list.ReadLine());
+    while (const std::optional<std::string> line = list.ReadLine())
+        lines.push_back(*line);
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "three"}));
-    EXPECT_EQ(list.ReadLine(), "");
-    list.Close();
-    EXPECT_TRUE(list.AtEnd());
-    EXPECT_EQ(list.ReadLine(), "");
+    EXPECT_FALSE(list.ReadLine());
+    EXPECT_FALSE(list.IsOpen());
 
+    // A folder, a device and a pipe would never give a line: not list files.
     EXPECT_FALSE(list.Open(LocalPath(temp.Path())));
-    EXPECT_TRUE(list.AtEnd());
+    EXPECT_FALSE(list.Open("/dev/zero"));
+    ASSERT_EQ(::mkfifo((temp / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(list.Open(LocalPath(temp / "fifo")));
 }
 
-TEST(InitApplication, BindsTheSettingsFileBesideTheProgram)
+TEST(ListFile, Utf8ListsReadAsTypedAndLongLinesAreSkipped)
 {
-    const std::string folder = std::filesystem::canonical("/proc/self/exe").parent_path().string();
-    EXPECT_EQ(ProgramDirectory(), LocalPath(folder));
+    TempFolder temp;
+    const std::string longLine(ListFile::kMaxLineBytes + 1, 'x');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"mark", "\xEF\xBB\xBFhttp://a.cn/\r\nhttp://b.cn/", {"http://a.cn/", "http://b.cn/"}},
+        {"utf-8", "http://\xE4\xB8\xAD.cn/\n", {LocalText("http://中.cn/")}},
+        {"mark and utf-8", "\xEF\xBB\xBF\xE4\xB8\xAD\n", {LocalText("中")}},
+        {"gbk stays", LocalText("http://中.cn/") + "\n", {LocalText("http://中.cn/")}},
+        {"long line", "a\n" + longLine + "\nb\n" + longLine, {"a", "b"}},
+        {"long line with cr", "a\r\n" + longLine + "\r\nb", {"a", "b"}},
+        {"longest kept", std::string(ListFile::kMaxLineBytes, 'y') + "\r\n",
+         {std::string(ListFile::kMaxLineBytes, 'y')}},
+    };
+    for (const auto& c : cases) {
+        ListFile list;
+        ASSERT_TRUE(list.Open(LocalPath(temp.Write(c.name, c.bytes)))) << c.name;
+        std::vector<std::string> lines;
+        while (const std::optional<std::string> line = list.ReadLine())
+            lines.push_back(*line);
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
 
-    const std::string name = LocalText("Vortan·Harvina");
-    const std::string file = folder + "/Vortan·Harvina.ini";
-    std::filesystem::remove(file);
-    EXPECT_TRUE(InitApplication(name));
-    EXPECT_EQ(AppName(), name);
-    EXPECT_EQ(SettingsPath(), LocalPath(file));
-    EXPECT_TRUE(std::filesystem::exists(file));
-    std::filesystem::remove(file);
+TEST(InputLinesSource, TakesAddressesAndListFilesInOrder)
+{
+    TempFolder temp;
+    const std::string list = temp.Write("pages.dat", "\r\n\thttp://l1.cn/\t\r\n\r\nhttp://l2.cn/\r\n");
+    temp.Write("spaced ", "http://l3.cn/\n");
+    ASSERT_EQ(::mkfifo((temp / "fifo").c_str(), 0600), 0);
+    const std::vector<std::string> input = {
+        LocalPath(list), "", "\thttp://a.cn/ ", LocalPath(temp / "spaced "), LocalPath(temp.Path()),
+        LocalPath(temp / "fifo"), "/dev/zero", LocalText("　http://b.cn/　"), " \t ", "http://c.cn/",
+    };
+    InputLinesSource source(input);
+    std::vector<std::string> addresses;
+    while (const std::optional<std::string> address = source.Next())
+        addresses.push_back(*address);
+    EXPECT_EQ(addresses, (std::vector<std::string>{"http://l1.cn/", "http://l2.cn/", "http://a.cn/",
+                                                   "http://l3.cn/", "http://b.cn/", "http://c.cn/"}));
+}
+
+TEST(InputLinesSource, TrimsWholeCharactersOnly)
+{
+    // "\xA1\xA1" is the wide space only where it starts a character.
+    EXPECT_EQ(TrimAddress(LocalText("　a　")), "a");
+    EXPECT_EQ(TrimAddress("a\xB0\xA1\xA1\xA1"), "a\xB0\xA1");
+    EXPECT_EQ(TrimAddress(" \t "), "");
 }
 
 } // namespace

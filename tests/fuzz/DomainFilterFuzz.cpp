@@ -44,10 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (in.remaining_bytes() > 0) {
         const std::string candidate = in.ConsumeRandomLengthString(256);
         CheckHost(candidate);
-        host.SetTextPass(true);
-        AcceptTextMatch(host, cleanup, candidate);
-        host.SetTextPass(false);
-        AcceptLinkElement(host, reader, candidate);
+        AcceptTextMatch(host.Target(), cleanup, candidate);
+        AcceptLinkElement(host.Target(), reader, candidate);
     }
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ExtractionState.h"
 #include "text/TextSearch.h"
 
 namespace harvina::fuzz {
@@ -18,37 +17,41 @@ void Fail(const char* what, const std::string& detail)
     std::abort();
 }
 
+FuzzHost::FuzzHost(const Boxes& boxes) : boxes_(boxes)
+{
+    state_.sinks.push_back(this);
+}
+
 void FuzzHost::StartJob(const std::string& suffixText)
 {
-    ExtractionState& state = GlobalExtractionState();
-    state.seenDomains.Clear();
-    state.suffixText = suffixText;
-    state.extractedCount = 0;
-    state.unwrittenCount = 0;
+    state_.seenDomains.Clear();
+    state_.suffixText = suffixText;
+    state_.extractedCount = 0;
+    state_.unwrittenCount = 0;
     countBefore_ = 0;
     accepted_ = 0;
     written_.clear();
 }
 
-void FuzzHost::SetStatusText(int part, const std::string&)
+void FuzzHost::StatusChanged(const StatusUpdate& update)
 {
-    if (part < 0 || part > 3)
-        Fail("status part out of range", std::to_string(part));
+    if (update.field != StatusField::PageTitle && update.number < 0)
+        Fail("negative count reported", std::to_string(update.number));
 }
 
-void FuzzHost::DomainAccepted(const std::string& domain)
+bool FuzzHost::Store(const AcceptedDomain& accepted)
 {
-    const ExtractionState& state = GlobalExtractionState();
+    const std::string domain(accepted.domain);
     if (domain.empty())
         Fail("empty domain accepted", domain);
     if (!written_.insert(domain).second)
         Fail("domain accepted twice in one job", domain);
-    if (state.extractedCount != countBefore_ + 1)
+    if (state_.extractedCount != countBefore_ + 1)
         Fail("count did not rise by one per accepted domain", domain);
-    countBefore_ = state.extractedCount;
+    countBefore_ = state_.extractedCount;
     if (domain.find('/') != std::string::npos)
         Fail("domain holds a slash", domain);
-    if (textPass_) {
+    if (accepted.pass == DomainPass::Text) {
         if (domain.find("..") != std::string::npos)
             Fail("text-pass domain keeps a run of dots", domain);
         for (size_t i = 0; i < domain.size(); i += LocalUnitLength(domain, i)) {
@@ -57,6 +60,7 @@ void FuzzHost::DomainAccepted(const std::string& domain)
         }
     }
     ++accepted_;
+    return true;
 }
 
 } // namespace harvina::fuzz

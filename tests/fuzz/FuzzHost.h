@@ -4,13 +4,17 @@
 #include <string>
 #include <unordered_set>
 
+#include "engine/DomainFilter.h"
+#include "engine/DomainSink.h"
 #include "engine/ExtractionHost.h"
+#include "engine/ExtractionState.h"
 
 namespace harvina::fuzz {
 
-// A headless job host whose check boxes come from the fuzz input. It watches what
-// the filters accept and aborts on an accepted domain that breaks their rules.
-class FuzzHost : public ExtractionHost {
+// A headless job host whose check boxes come from the fuzz input, with a job
+// state of its own. As the job's only sink it watches what the filters accept
+// and aborts on an accepted domain that breaks their rules.
+class FuzzHost : public ExtractionHost, public DomainSink {
 public:
     struct Boxes {
         bool extractText = true;
@@ -19,34 +23,25 @@ public:
         bool restrictSuffix = false;
     };
 
-    explicit FuzzHost(const Boxes& boxes) : boxes_(boxes) {}
+    explicit FuzzHost(const Boxes& boxes);
 
     // Empties the job's duplicate set and takes the suffix list, as a job start does.
     void StartJob(const std::string& suffixText);
-    // Which pass the next candidates come from: text matches are cleaned and lowered.
-    void SetTextPass(bool textPass) { textPass_ = textPass; }
+    // Where candidates of the fuzzed page go.
+    [[nodiscard]] CandidateTarget Target() { return CandidateTarget{*this, state_, "http://fuzz.example/"}; }
     [[nodiscard]] int accepted() const { return accepted_; }
 
-    std::string StartCaption() override { return caption_; }
-    void SetStartCaption(const std::string& caption) override { caption_ = caption; }
-    std::string InputText() override { return {}; }
-    std::string SaveFolder() override { return {}; }
-    std::string SuffixText() override { return {}; }
     int ThreadIndex() override { return 0; }
-    void ProcessEvents() override {}
-    void ShowCompletionMessage(const std::string&) override {}
-    void ShowResultFileError(const std::string&, const std::string&) override {}
-    void SetStatusText(int part, const std::string& text) override;
+    void StatusChanged(const StatusUpdate& update) override;
     bool ExtractTextChecked() override { return boxes_.extractText; }
     bool ExtractLinksChecked() override { return boxes_.extractLinks; }
     bool ImagesOnlyChecked() override { return boxes_.imagesOnly; }
     bool RestrictSuffixChecked() override { return boxes_.restrictSuffix; }
-    void DomainAccepted(const std::string& domain) override;
+    bool Store(const AcceptedDomain& domain) override;
 
 private:
     Boxes boxes_;
-    std::string caption_;
-    bool textPass_ = false;
+    ExtractionState state_;
     int accepted_ = 0;
     std::int32_t countBefore_ = 0;
     std::unordered_set<std::string> written_;

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         brackets += c == '<' || c == '>';
     if (page.size() != raw.size() + brackets)
         fuzz::Fail("spacing added other than one blank per bracket", raw);
-    host.SetStatusText(3, TextBetween(page, "<title>", "</title>"));
+    host.StatusChanged(StatusUpdate{StatusField::PageTitle, 0, TextBetween(page, "<title>", "</title>")});
 
     if (host.ExtractTextChecked()) {
         const TextCleaner cleaner;
@@ -44,19 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RegexMatcher cleanup;
         address.Create(AddressPattern());
         cleanup.Create(CleanupPattern());
-        host.SetTextPass(true);
         const int n = address.Execute(text);
         for (int k = 1; k <= n; ++k)
-            AcceptTextMatch(host, cleanup, address.MatchText(k));
+            AcceptTextMatch(host.Target(), cleanup, address.MatchText(k));
     }
     if (host.ExtractLinksChecked()) {
         MarkupReader reader;
         const int found = reader.FindAll(page, "a");
         if (found != reader.Count())
             fuzz::Fail("FindAll and Count disagree", raw);
-        host.SetTextPass(false);
         for (int k = 1; k <= reader.Count(); ++k)
-            AcceptLinkElement(host, reader, reader.Item(k));
+            AcceptLinkElement(host.Target(), reader, reader.Item(k));
     }
     return 0;
 }

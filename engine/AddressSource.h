@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace harvina {
+
+// Where a job's page addresses come from: the input lines and their list
+// files, a keyword generator, a shared queue. Only the job's dispatcher calls
+// it, one address at a time, as a worker slot frees up.
+class AddressSource {
+public:
+    virtual ~AddressSource() = default;
+    // The next page address (local text), or nothing once the input is used
+    // up. It must return within about a second, so that a stop is prompt.
+    virtual std::optional<std::string> Next() = 0;
+    // Called when the page of an address given by Next has been parsed and
+    // its domains stored (from a worker thread, under the job lock). Sources
+    // that track progress, such as a queue that must be acknowledged, use it.
+    virtual void Done(const std::string& /*address*/) {}
+};
+
+} // namespace harvina

@@ -1,0 +1,208 @@
+#include "engine/ExtractionJob.h"
+
+#include <algorithm>
+
+#include "engine/ExtractionHost.h"
+#include "engine/FolderTree.h"
+#include "engine/JobClock.h"
+#include "engine/JobThreads.h"
+#include "engine/PageWorker.h"
+
+namespace harvina {
+
+namespace {
+
+constexpr int kMaxThreads = 20;
+// How often a dispatcher waiting for a slot looks at the thread limit again.
+constexpr std::chrono::milliseconds kSlotPoll{100};
+
+} // namespace
+
+int ThreadLimit(int threadIndex) { return std::clamp(threadIndex + 1, 1, kMaxThreads); }
+
+ExtractionJob::ExtractionJob(ExtractionHost& host, JobSetup setup, std::unique_ptr<AddressSource> source)
+    : host_(host), setup_(std::move(setup)), source_(std::move(source))
+{
+    state_.useWinInet = setup_.secondFetchPath;
+    state_.suffixText = setup_.suffixText;
+    state_.source = source_.get();
+    state_.sinks.push_back(&state_.resultFile);
+}
+
+ExtractionJob::~ExtractionJob()
+{
+    Abort();
+    Wait();
+}
+
+void ExtractionJob::AddSink(DomainSink& sink) { state_.sinks.push_back(&sink); }
+
+JobStart ExtractionJob::Start()
+{
+    JobStart start;
+    {
+        std::lock_guard lock(phaseMutex_);
+        if (running_ || dispatcher_.joinable())
+            return start;
+    }
+    bool created = false;
+    if (setup_.resultPath.empty()) {
+        CreateFolderTree(setup_.saveFolder + "/");
+        created = state_.resultFile.CreateDated(setup_.saveFolder, FormatTimestamp());
+    } else {
+        created = state_.resultFile.Open(setup_.resultPath, setup_.appendToResult);
+    }
+    start.resultPath = state_.resultFile.Path();
+    if (!created) {
+        // Counting domains that cannot be stored would report a failure as
+        // success: nothing starts.
+        start.error = state_.resultFile.Error();
+        return start;
+    }
+    start.started = true;
+    state_.startTick = TickCount();
+    {
+        std::lock_guard lock(phaseMutex_);
+        running_ = true;
+    }
+    SetPhase(JobPhase::Dispatching);
+    dispatcher_ = std::thread([this] { Run(); });
+    return start;
+}
+
+void ExtractionJob::RequestStop()
+{
+    state_.stopRequested = true;
+}
+
+void ExtractionJob::Abort()
+{
+    state_.cancelFetches = true;
+    RequestStop();
+}
+
+void ExtractionJob::UseSecondFetchPath(bool second) { state_.useWinInet = second; }
+
+void ExtractionJob::SetPhase(JobPhase phase)
+{
+    {
+        std::lock_guard lock(phaseMutex_);
+        phase_ = phase;
+    }
+    host_.PhaseChanged(phase);
+}
+
+JobPhase ExtractionJob::Phase() const
+{
+    std::lock_guard lock(phaseMutex_);
+    return phase_;
+}
+
+JobProgress ExtractionJob::Progress() const
+{
+    return JobProgress{state_.startedCount, state_.runningCount, state_.extractedCount, state_.fetchedCount,
+                       state_.failedCount};
+}
+
+void ExtractionJob::Wait()
+{
+    {
+        std::unique_lock lock(phaseMutex_);
+        ended_.wait(lock, [this] { return !running_; });
+    }
+    if (dispatcher_.joinable() && dispatcher_.get_id() != std::this_thread::get_id())
+        dispatcher_.join();
+}
+
+bool ExtractionJob::WaitFor(std::chrono::milliseconds limit)
+{
+    {
+        std::unique_lock lock(phaseMutex_);
+        if (!ended_.wait_for(lock, limit, [this] { return !running_; }))
+            return false;
+    }
+    if (dispatcher_.joinable() && dispatcher_.get_id() != std::this_thread::get_id())
+        dispatcher_.join();
+    return true;
+}
+
+bool ExtractionJob::WaitForSlot(JobThreads& threads)
+{
+    while (!state_.stopRequested && state_.runningCount >= ThreadLimit(host_.ThreadIndex())) {
+        const std::uint64_t seen = threads.EndCount();
+        if (state_.runningCount < ThreadLimit(host_.ThreadIndex()))
+            break;
+        threads.WaitForEnd(seen, kSlotPoll);
+        threads.ReapFinished();
+    }
+    return !state_.stopRequested;
+}
+
+void ExtractionJob::Dispatch()
+{
+    JobThreads threads;
+    for (;;) {
+        for (DomainSink* sink : state_.sinks)
+            if (sink->Closed())
+                RequestStop();
+        if (state_.stopRequested) {
+            stoppedEarly_ = true;
+            break;
+        }
+        std::optional<std::string> address = source_->Next();
+        if (!address)
+            break;
+        if (!WaitForSlot(threads)) {
+            stoppedEarly_ = true;
+            break;
+        }
+        ++state_.runningCount;
+        ++state_.startedCount;
+        threads.Start([this, page = std::move(*address)] { ProcessPage(host_, state_, page); });
+    }
+    SetPhase(JobPhase::Draining);
+    while (state_.runningCount != 0) {
+        const std::uint64_t seen = threads.EndCount();
+        if (state_.runningCount == 0)
+            break;
+        threads.WaitForEnd(seen, kSlotPoll);
+    }
+    // Every worker has passed its last decrement; their returns are near.
+    threads.JoinAll();
+}
+
+JobReport ExtractionJob::Finish()
+{
+    host_.StatusChanged(StatusUpdate{StatusField::WorkersRunning, state_.runningCount, {}});
+    state_.resultFile.Close();
+    JobReport report;
+    report.domains = state_.extractedCount;
+    report.unwrittenLines = state_.unwrittenCount;
+    report.elapsedMs = TickCount() - state_.startTick;
+    report.stopped = stoppedEarly_;
+    report.pagesStarted = state_.startedCount;
+    report.pagesFetched = state_.fetchedCount;
+    report.pagesFailed = state_.failedCount;
+    report.resultPath = state_.resultFile.Path();
+    return report;
+}
+
+void ExtractionJob::Run()
+{
+    try {
+        Dispatch();
+    } catch (const std::exception&) {
+        // Out of memory or threads in the dispatcher: end with what was done.
+        stoppedEarly_ = true;
+    }
+    const JobReport report = Finish();
+    SetPhase(JobPhase::Idle);
+    host_.JobFinished(report);
+    {
+        std::lock_guard lock(phaseMutex_);
+        running_ = false;
+    }
+    ended_.notify_all();
+}
+
+} // namespace harvina

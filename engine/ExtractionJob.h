@@ -1,0 +1,100 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/AddressSource.h"
+#include "engine/DomainSink.h"
+#include "engine/ExtractionState.h"
+#include "engine/JobPhase.h"
+#include "engine/JobProgress.h"
+#include "engine/JobReport.h"
+#include "engine/JobStart.h"
+
+namespace harvina {
+
+class ExtractionHost;
+
+// Workers allowed at once for a thread-list index (1 to 20).
+[[nodiscard]] int ThreadLimit(int threadIndex);
+
+// What a job is set up with before it starts. Texts are local.
+struct JobSetup {
+    // The dated result file ("YYYY-MM-DD HH-MM-SS.txt") goes into this folder,
+    // which is created when missing.
+    std::string saveFolder;
+    // When set: this result file instead of a dated one. It must not exist,
+    // unless `appendToResult` is set.
+    std::string resultPath;
+    bool appendToResult = false;
+    // The suffix list ("|" between items), used while the restriction is on.
+    std::string suffixText;
+    // Fetch with the second path.
+    bool secondFetchPath = false;
+};
+
+// One extraction job: it takes page addresses from its source, runs up to the
+// host's thread limit of workers at once (each fetches and parses one page),
+// passes every domain through the filters to its sinks (the result file first)
+// and reports its phases, status and end to its host.
+//
+// The job runs on threads of its own: Start returns at once, and the host
+// stays free. Every thread of a job is joined before Wait returns or the job
+// is destroyed; destroying a running job stops it first.
+class ExtractionJob {
+public:
+    ExtractionJob(ExtractionHost& host, JobSetup setup, std::unique_ptr<AddressSource> source);
+    ~ExtractionJob();
+    ExtractionJob(const ExtractionJob&) = delete;
+    ExtractionJob& operator=(const ExtractionJob&) = delete;
+
+    // A further sink after the result file, before Start. Not owned.
+    void AddSink(DomainSink& sink);
+
+    // Creates the result file and starts dispatching. When the file cannot be
+    // created, nothing starts and the job stays Idle.
+    JobStart Start();
+    // No new page starts; pages already started are finished.
+    void RequestStop();
+    // As RequestStop, and fetches in flight give up: for tearing down.
+    void Abort();
+    // Which fetch path workers that have not fetched yet use.
+    void UseSecondFetchPath(bool second);
+
+    // Until the job has ended and its threads are joined.
+    void Wait();
+    // True when it has ended within `limit`.
+    bool WaitFor(std::chrono::milliseconds limit);
+
+    [[nodiscard]] JobPhase Phase() const;
+    [[nodiscard]] bool StopRequested() const { return state_.stopRequested; }
+    [[nodiscard]] JobProgress Progress() const;
+    // The result file (local text), once Start has created it.
+    [[nodiscard]] const std::string& ResultPath() const { return state_.resultFile.Path(); }
+
+private:
+    void Run();
+    void Dispatch();
+    bool WaitForSlot(class JobThreads& threads);
+    void SetPhase(JobPhase phase);
+    JobReport Finish();
+
+    ExtractionHost& host_;
+    const JobSetup setup_;
+    std::unique_ptr<AddressSource> source_;
+    ExtractionState state_;
+    bool stoppedEarly_ = false;
+
+    mutable std::mutex phaseMutex_;
+    std::condition_variable ended_;
+    JobPhase phase_ = JobPhase::Idle;
+    bool running_ = false; // from Start until the dispatcher has reported the end
+    std::thread dispatcher_;
+};
+
+} // namespace harvina

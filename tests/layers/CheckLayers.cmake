@@ -1,0 +1,57 @@
+# cmake -DROOT=<source tree> -DLINKS=<file of library=links lines> -P CheckLayers.cmake
+#
+# Each folder may include its own headers and those of the folders listed for
+# it; a core folder never includes Qt. Tests and benchmarks are not checked.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(allowed_platform platform)
+set(allowed_text     text platform)
+set(allowed_web      web text platform)
+set(allowed_settings settings text platform)
+set(allowed_engine   engine web text platform)
+set(allowed_wording  wording engine platform)
+set(allowed_cli      cli engine wording web settings text platform)
+set(allowed_ui       ui engine wording web settings text platform)
+set(core_folders platform text web settings engine wording cli)
+set(all_folders ${core_folders} ui)
+
+set(problems "")
+foreach(folder ${all_folders})
+  file(GLOB_RECURSE sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.inc)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
+    file(RELATIVE_PATH name ${ROOT} ${source})
+    foreach(line ${includes})
+      if(line MATCHES "#[ \t]*include[ \t]*\"([a-z_]+)/")
+        set(target ${CMAKE_MATCH_1})
+        if(NOT target IN_LIST allowed_${folder})
+          string(APPEND problems "  ${name}: ${line} (${folder}/ may not include ${target}/)\n")
+        endif()
+      endif()
+      if(folder IN_LIST core_folders AND line MATCHES "#[ \t]*include[ \t]*<Q")
+        string(APPEND problems "  ${name}: ${line} (no Qt outside ui/)\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# Libraries: the engine stands on text, web and platform alone.
+file(STRINGS ${LINKS} links)
+foreach(line ${links})
+  if(line MATCHES "^harvina_engine=(.*)$")
+    foreach(library ${CMAKE_MATCH_1})
+      if(library MATCHES "^harvina_" AND NOT library MATCHES "^harvina_(web|text|platform)$")
+        string(APPEND problems "  harvina_engine links ${library}\n")
+      endif()
+    endforeach()
+  endif()
+  if(line MATCHES "Qt6::" AND NOT line MATCHES "^harvina_ui=")
+    string(APPEND problems "  a core library links Qt: ${line}\n")
+  endif()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "Layering broken:\n${problems}")
+endif()
+message(STATUS "Layers hold: ${all_folders}")
