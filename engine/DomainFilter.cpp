@@ -2,6 +2,7 @@
 
 #include "engine/ExtractionState.h"
 #include "engine/ExtractionHost.h"
+#include "engine/HostCleanup.h"
 #include "text/ContainsKeywords.h"
 #include "text/MarkupReader.h"
 #include "text/RegexMatcher.h"
@@ -34,7 +35,7 @@ std::string HostOfAddress(std::string_view address)
 
 std::string DomainOfTextMatch(RegexMatcher& cleanup, std::string_view match)
 {
-    return LowerLocalText(cleanup.Replace(HostOfAddress(match), ""));
+    return CleanHost(LowerLocalText(cleanup.Replace(HostOfAddress(match), "")));
 }
 
 void AcceptTextMatch(const CandidateTarget& target, RegexMatcher& cleanup, std::string_view match)
@@ -48,9 +49,9 @@ LinkCandidate ReadLinkElement(const MarkupReader& reader, std::string_view eleme
     link.wrapsImage = FindLocalText(element, "<img", 1, true) >= 0;
     const std::string href = reader.Attribute(element, "href");
     link.hasHost = href.find("//") != std::string::npos;
-    // Links keep their case and are not cleaned.
+    // Links skip the cleanup pattern of the text pass, not the host clean-up.
     if (link.hasHost)
-        link.domain = HostOfAddress(href);
+        link.domain = CleanHost(HostOfAddress(href));
     return link;
 }
 

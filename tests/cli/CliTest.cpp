@@ -99,13 +99,13 @@ TEST_F(CliJob, ReadsStdinPrintsDomainsAndWritesTheResultFile)
     const auto run = RunProcess(kCli, {"-t", "1", "--stdout", "-o", saveDir},
                                 site.Url("/1") + "\n" + site.Url("/2") + "\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "one.example.com\nLink.Example.org\ntwo.example.cn\n");
+    EXPECT_EQ(run.out, "one.example.com\nlink.example.org\ntwo.example.cn\n");
     // With --stdout the messages go to standard error.
     EXPECT_THAT(run.err, HasSubstr("结果文件：" + saveDir + "/"));
     EXPECT_THAT(run.err, HasSubstr("提取完成，已提取 3 个域名！"));
     const auto files = ResultFiles();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(ReadFile(files[0]), "one.example.com\r\nLink.Example.org\r\ntwo.example.cn\r\n");
+    EXPECT_EQ(ReadFile(files[0]), "one.example.com\r\nlink.example.org\r\ntwo.example.cn\r\n");
 }
 
 TEST_F(CliJob, OptionsReachTheJob)
@@ -116,11 +116,11 @@ TEST_F(CliJob, OptionsReachTheJob)
         std::string expected;
     };
     const Row rows[] = {
-        {{"--no-text"}, "Link.Example.org\r\n"},
+        {{"--no-text"}, "link.example.org\r\n"},
         {{"--no-links"}, "one.example.com\r\ntwo.example.cn\r\n"},
         {{"--images-only"}, "one.example.com\r\ntwo.example.cn\r\n"},
-        {{"--suffix", ".cn|.org"}, "Link.Example.org\r\ntwo.example.cn\r\n"},
-        {{"--alt-fetch"}, "one.example.com\r\nLink.Example.org\r\ntwo.example.cn\r\n"},
+        {{"--suffix", ".cn|.org"}, "link.example.org\r\ntwo.example.cn\r\n"},
+        {{"--alt-fetch"}, "one.example.com\r\nlink.example.org\r\ntwo.example.cn\r\n"},
     };
     for (const Row& row : rows) {
         TempFolder out;
@@ -196,7 +196,7 @@ TEST(CliDemo, RunsTheSampleSiteWithoutNetwork)
     const auto run = RunProcess(kCli, {"--demo", "--stdout", "-o", temp.Path()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // One domain from each kind of page: UTF-8, BOM, GBK, BIG5, gzip.
-    for (const char* domain : {"www.example.com\n", "Docs.Example.org\n", "wiki.example.org\n", "bbs.example.cn\n",
+    for (const char* domain : {"www.example.com\n", "docs.example.org\n", "wiki.example.org\n", "bbs.example.cn\n",
                                "forum.example.tw\n", "files.example.net\n", "gallery.example.com\n"})
         EXPECT_THAT(run.out, HasSubstr(domain));
     EXPECT_THAT(run.out, Not(HasSubstr("hidden.example.com")));

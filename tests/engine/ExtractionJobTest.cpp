@@ -108,16 +108,16 @@ TEST_F(JobTest, BothPassesShareOneDuplicateSetAcrossPages)
     SetInput({site.Url("/1"), site.Url("/2")});
     host.threadIndex = 0;
 
-    EXPECT_EQ(Run(), "news.example.com\r\nab.com\r\nx.example.net\r\nNews.Example.com\r\ncdn.example.org\r\n"
-                     "fresh.example.cn\r\n");
-    EXPECT_THAT(LastMessage(), StartsWith("提取完成，已提取 6 个域名！"));
+    // The link to News.Example.com is the text's news.example.com once lowered.
+    EXPECT_EQ(Run(), "news.example.com\r\nab.com\r\nx.example.net\r\ncdn.example.org\r\nfresh.example.cn\r\n");
+    EXPECT_THAT(LastMessage(), StartsWith("提取完成，已提取 5 个域名！"));
     EXPECT_THAT(LastMessage(), ::testing::MatchesRegex(".*！[0-9.]+ (毫秒|秒)"));
     EXPECT_EQ(host.Status(0), "第 2 个");
     EXPECT_EQ(host.Status(1), "0 个线程");
-    EXPECT_EQ(host.Status(2), "已提取 6 个域名");
+    EXPECT_EQ(host.Status(2), "已提取 5 个域名");
     EXPECT_EQ(host.Status(3), " 中文标题 ");
     EXPECT_THAT(host.StatusHistory(2),
-                ElementsAre("已提取0个域名", "已提取 5 个域名", "已提取5个域名", "已提取 6 个域名"));
+                ElementsAre("已提取0个域名", "已提取 4 个域名", "已提取4个域名", "已提取 5 个域名"));
     EXPECT_THAT(host.StatusHistory(3), ElementsAre(" First ", " 中文标题 "));
     EXPECT_THAT(host.StatusHistory(0), ElementsAre("第 1 个", "第 2 个"));
     EXPECT_THAT(host.Phases(), ElementsAre(JobPhase::Dispatching, JobPhase::Draining, JobPhase::Idle));

@@ -10,6 +10,7 @@
 #include "engine/DomainSet.h"
 #include "engine/ExtractionJob.h"
 #include "engine/FolderTree.h"
+#include "engine/HostCleanup.h"
 #include "engine/InputLinesSource.h"
 #include "engine/JobClock.h"
 #include "engine/ListFile.h"
@@ -81,6 +82,42 @@ TEST(HostOfAddress, TakesTheTextBetweenDoubleSlashAndSlash)
     };
     for (const auto& [address, host] : rows)
         EXPECT_EQ(HostOfAddress(address), host) << address;
+}
+
+TEST(CleanHost, MakesEveryCandidateAPlainDomain)
+{
+    const struct {
+        const char* step;
+        std::string host;
+        std::string clean;
+    } rows[] = {
+        {"query", "q.example.com?x=1#f", "q.example.com"},
+        {"fragment", "f.example.com#top", "f.example.com"},
+        {"backslash", "b.example.com\\path", "b.example.com"},
+        {"credentials", "user:pw@auth.example.com:8080", "auth.example.com"},
+        {"last @ wins", "a@b@c.example.com", "c.example.com"},
+        {"@ after the cut", "c.example.com?u=a@b", "c.example.com"},
+        {"port", "p.example.com:8080", "p.example.com"},
+        {"bare colon", "p.example.com:", "p.example.com"},
+        {"colon then letters stays", "p.example.com:80a", "p.example.com:80a"},
+        {"line break", "nl2.example.com\n", "nl2.example.com"},
+        {"tabs and blanks", "\t x.example.com \r\n", "x.example.com"},
+        {"trailing dots", "end.example.com..", "end.example.com"},
+        {"leading dot kept", ".lead.example.com", ".lead.example.com"},
+        {"inner blank", "a b.example.com", ""},
+        {"inner control", std::string("a\x01b.com"), ""},
+        {"delete byte", std::string("a.com\x7F"), "a.com"},
+        {"case", "LINK-ONE.Example.COM", "link-one.example.com"},
+        {"empty", "", ""},
+        {"only a port", ":80", ""},
+        // Trail bytes that look like "@", "\\" or capitals belong to their character.
+        {"trail @", "x\x81\x40y.cn", "x\x81\x40y.cn"},
+        {"trail backslash", "x\x81\x5Cy.cn", "x\x81\x5Cy.cn"},
+        {"trail capital", "X\x81\x41.CN", "x\x81\x41.cn"},
+        {"chinese", LocalText("中文.例子.CN."), LocalText("中文.例子.cn")},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CleanHost(row.host), row.clean) << row.step;
 }
 
 TEST(DomainSet, ComparesBytesExactly)
