@@ -205,21 +205,16 @@ int SettingsStore::WriteEntryNow(const std::string& section, const std::string& 
             return -1;
         s = length;
         if (++appended >= kMaxHeaderAppends) {
-            ReportRunawaySection();
+            ReportRunawaySection(section);
             return -1;
         }
     }
 }
 
-void SettingsStore::ReportRunawaySection()
+void SettingsStore::ReportRunawaySection(const std::string& section)
 {
-    if (!host_)
-        return;
-    static const std::string kText = LocalText("配置模块出现意外，可能导致无法正常保存！详情请咨询Vortan。");
-    static const std::string kTitle = LocalText("Vortan：");
-    static const std::string kInfoTitle = LocalText("信息：");
-    host_->ShowMessage({kText, kTitle, MessageIcon::Exclamation, true});
-    host_->ShowMessage({text_, kInfoTitle, MessageIcon::None, false});
+    if (host_)
+        host_->ReportProblem({SettingsProblem::RunawaySection, section, text_});
 }
 
 std::string SettingsStore::ReadEntry(const std::string& section, const std::string& key,

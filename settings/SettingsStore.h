@@ -37,7 +37,7 @@ public:
     SettingsStore(const SettingsStore& other);
     SettingsStore& operator=(const SettingsStore& other);
 
-    // Not owned; may be null (no events pumped, no message shown).
+    // Not owned; may be null (no events pumped, no problem reported).
     void SetHost(SettingsHost* host) { host_ = host; }
 
     void Close();
@@ -160,7 +160,7 @@ private:
     int DeleteEntryNow(const std::string& section, const std::string& key);
     int RenameSectionNow(const std::string& oldName, const std::string& newName);
     int RenameKeyNow(const std::string& section, const std::string& oldKey, const std::string& newKey);
-    void ReportRunawaySection();
+    void ReportRunawaySection(const std::string& section);
     [[nodiscard]] std::string SideFilePath(const std::string& key) const;
     [[nodiscard]] std::string RegistryValuePath(const std::string& key) const;
     [[nodiscard]] std::string ReadStored(const std::string& key, const std::string& defaultText);

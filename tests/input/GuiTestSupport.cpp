@@ -42,6 +42,12 @@ void FakeMessageBoxes::Inform(QWidget*, const QString& title, const QString& tex
     informed.push_back({title, text});
 }
 
+void FakeMessageBoxes::Notify(QWidget*, const QString& title, const QString& text, QMessageBox::Icon icon,
+                              BoxModality modality)
+{
+    informed.push_back({title, text, icon, modality});
+}
+
 bool FakeMessageBoxes::AskYesNo(QWidget*, const QString& title, const QString& text)
 {
     asked.push_back({title, text});

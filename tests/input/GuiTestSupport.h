@@ -21,15 +21,20 @@ public:
     struct Shown {
         QString title;
         QString text;
+        // What Inform shows unless Notify was asked for another.
+        QMessageBox::Icon icon = QMessageBox::Information;
+        BoxModality modality = BoxModality::Task;
     };
 
     FakeMessageBoxes() { SetMessageBoxes(this); }
     ~FakeMessageBoxes() override { SetMessageBoxes(nullptr); }
 
     void Inform(QWidget* owner, const QString& title, const QString& text) override;
+    void Notify(QWidget* owner, const QString& title, const QString& text, QMessageBox::Icon icon,
+                BoxModality modality) override;
     bool AskYesNo(QWidget* owner, const QString& title, const QString& text) override;
 
-    std::vector<Shown> informed;
+    std::vector<Shown> informed; // every box with only an OK button, in order
     std::vector<Shown> asked;
     bool answerYes = true;
 };

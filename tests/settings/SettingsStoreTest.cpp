@@ -189,15 +189,10 @@ TEST(SettingsQueue, RunawayHeaderReportsAndGivesUp)
     // An event that empties the text each time makes every appended header vanish.
     host.onEvents = [&] { store.PutText("x"); };
     EXPECT_EQ(store.WriteEntry("S", "k", "v"), -1);
-    ASSERT_EQ(host.messages.size(), 2u);
-    EXPECT_EQ(host.messages[0].text, L("配置模块出现意外，可能导致无法正常保存！详情请咨询Vortan。"));
-    EXPECT_EQ(host.messages[0].title, L("Vortan："));
-    EXPECT_EQ(host.messages[0].icon, MessageIcon::Exclamation);
-    EXPECT_TRUE(host.messages[0].systemModal);
-    EXPECT_EQ(host.messages[1].title, L("信息："));
-    EXPECT_EQ(host.messages[1].icon, MessageIcon::None);
-    EXPECT_FALSE(host.messages[1].systemModal);
-    EXPECT_EQ(host.messages[1].text, "x\r\n[S]") << "the whole text at that moment";
+    ASSERT_EQ(host.problems.size(), 1u);
+    EXPECT_EQ(host.problems[0].problem, SettingsProblem::RunawaySection);
+    EXPECT_EQ(host.problems[0].section, "S");
+    EXPECT_EQ(host.problems[0].settingsText, "x\r\n[S]") << "the whole text at that moment";
     EXPECT_EQ(host.pumps, 11);
 }
 

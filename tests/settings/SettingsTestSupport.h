@@ -35,15 +35,15 @@ bool Exists(const std::string& nativePath);
 std::string L(std::string_view utf8);
 std::string Lines(std::initializer_list<std::string_view> utf8Lines);
 
-// A host that records messages and runs a hook when the store pumps events.
+// A host that records reported problems and runs a hook when the store pumps events.
 class RecordingHost : public SettingsHost {
 public:
     void ProcessPendingEvents() override;
-    void ShowMessage(const SettingsMessage& message) override { messages.push_back(message); }
+    void ReportProblem(const SettingsProblemReport& report) override { problems.push_back(report); }
 
     std::function<void()> onEvents;
     int pumps = 0;
-    std::vector<SettingsMessage> messages;
+    std::vector<SettingsProblemReport> problems;
 };
 
 } // namespace harvina::test
