@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 
 namespace harvina::test {
@@ -66,6 +67,18 @@ std::string Lines(std::initializer_list<std::string_view> utf8Lines)
     return out;
 }
 
+std::string ResultName(SettingsResult result)
+{
+    switch (result) {
+    case SettingsResult::Done: return "Done";
+    case SettingsResult::Failed: return "Failed";
+    case SettingsResult::NoSection: return "NoSection";
+    case SettingsResult::NoKey: return "NoKey";
+    case SettingsResult::Queued: return "Queued";
+    }
+    return std::to_string(static_cast<int>(result));
+}
+
 void RecordingHost::ProcessPendingEvents()
 {
     ++pumps;
@@ -76,3 +89,12 @@ void RecordingHost::ProcessPendingEvents()
 }
 
 } // namespace harvina::test
+
+namespace harvina {
+
+void PrintTo(SettingsResult result, std::ostream* out)
+{
+    *out << test::ResultName(result) << " (" << static_cast<int>(result) << ")";
+}
+
+} // namespace harvina

@@ -1,12 +1,21 @@
 #pragma once
 
 #include "settings/SettingsHost.h"
+#include "settings/SettingsResult.h"
 
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace harvina {
+
+// Failure messages name the result rather than show its bytes.
+void PrintTo(SettingsResult result, std::ostream* out);
+
+} // namespace harvina
 
 namespace harvina::test {
 
@@ -34,6 +43,9 @@ bool Exists(const std::string& nativePath);
 // Local text from UTF-8, and lines joined by CR LF.
 std::string L(std::string_view utf8);
 std::string Lines(std::initializer_list<std::string_view> utf8Lines);
+
+// The enumerator's name; -1 reads "Failed", the name it has outside RunPending.
+std::string ResultName(SettingsResult result);
 
 // A host that records reported problems and runs a hook when the store pumps events.
 class RecordingHost : public SettingsHost {
