@@ -40,6 +40,13 @@ bool SettingsStore::Reload()
     auto content = ReadWholeFile(loadedPath_, kMaxSettingsBytes);
     if (!content)
         return false;
+    // Every change is spliced into what the backing file holds. When another program
+    // rewrote the file, or put a new one under its name, the backing file takes the
+    // content as well (on disk: put in place and held again), so that the next
+    // change finds in the file the bytes it found in the text.
+    bool stale = file_ && (file_->Content() != *content || (file_->OnDisk() && !file_->IsFile(loadedPath_)));
+    if (stale && !file_->ReplaceAll(*content))
+        return false;
     text_ = std::move(*content);
     return true;
 }
@@ -49,7 +56,8 @@ bool SettingsStore::SaveTo(const std::string& path)
     const std::string& target = path.empty() ? loadedPath_ : path;
     if (target.empty())
         return false;
-    if (file_ && file_->IsFile(target))
+    // Through the held file, so that it stays held.
+    if (IsHeldFile(target))
         return file_->ReplaceAll(text_);
     // Another store may hold the target: honour its lock rather than replace its file.
     auto locked = LockedFile::Open(target, kMaxSettingsBytes);
@@ -145,6 +153,11 @@ SettingsResult SettingsStore::RenameKeyNow(const std::string& section, const std
         return SettingsResult::Failed;
     int equals = FindBytes(text_, "=", entry.k);
     return Splice(entry.k, equals - entry.k, newKey) ? SettingsResult::Done : SettingsResult::Failed;
+}
+
+bool SettingsStore::IsHeldFile(const std::string& target) const
+{
+    return file_ && file_->OnDisk() && (file_->IsFile(target) || target == loadedPath_);
 }
 
 std::string SettingsStore::ListedContent() const { return file_ ? file_->Content() : text_; }

@@ -45,6 +45,8 @@ public:
     // True when a backing file was obtained; in disk mode false also when another
     // store holds the file (its content is still read).
     bool Load(const std::string& path, bool inMemory);
+    // Re-reads the file last loaded into the text and the backing file; false
+    // (nothing changed) when it cannot be read or the backing file cannot take it.
     bool Reload();
     // NothingPending when nothing waits; called from an event while an operation is
     // under way, Queued: the running call carries out the queue.
@@ -166,6 +168,9 @@ private:
     [[nodiscard]] std::string RegistryValuePath(const std::string& key) const;
     [[nodiscard]] std::string ReadStored(const std::string& key, const std::string& defaultText);
     bool WriteStored(const std::string& key, const std::string& text);
+    // Whether `target` is the settings file held on disk: the very file, or the name
+    // it was loaded from, under which another program may have put a new file.
+    [[nodiscard]] bool IsHeldFile(const std::string& target) const;
     // The lines the lists read: the backing file's content, else the text.
     [[nodiscard]] std::string ListedContent() const;
     void SaveItems(const std::string& key, const PersistableControl& control);

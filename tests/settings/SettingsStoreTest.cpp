@@ -2,9 +2,7 @@
 #include "settings/SettingsStore.h"
 #include "tests/settings/SettingsTestSupport.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace harvina::test {
 namespace {
@@ -195,30 +193,6 @@ TEST(SettingsQueue, RunawayHeaderReportsAndGivesUp)
     EXPECT_EQ(host.problems[0].settingsText, "x\r\n[S]") << "the whole text at that moment";
     EXPECT_EQ(host.pumps, 11);
 }
-
-// Caps the size of files this process may write, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(SettingsFailure, FailedWriteLeavesFileAndTextAsTheyWere)
 {

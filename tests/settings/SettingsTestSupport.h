@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <vector>
 
 namespace harvina {
@@ -39,6 +40,19 @@ private:
 std::string ReadFile(const std::string& nativePath);
 void WriteFile(const std::string& nativePath, std::string_view bytes);
 bool Exists(const std::string& nativePath);
+
+// Caps the size of files this process may write, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 // Local text from UTF-8, and lines joined by CR LF.
 std::string L(std::string_view utf8);
