@@ -25,6 +25,7 @@ public:
     const std::string& Content() const override { return file_.Content(); }
     bool ReplaceAll(std::string_view content) override { return file_.Replace(content); }
     bool IsFile(const std::string& path) const override { return file_.IsFile(path); }
+    bool OnDisk() const override { return true; }
 
 private:
     LockedFile file_;

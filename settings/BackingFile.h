@@ -20,6 +20,7 @@ public:
     [[nodiscard]] bool Splice(std::size_t offset, std::size_t count, std::string_view bytes);
     [[nodiscard]] virtual bool ReplaceAll(std::string_view content) = 0;
     [[nodiscard]] virtual bool IsFile(const std::string& /*path*/) const { return false; }
+    [[nodiscard]] virtual bool OnDisk() const { return false; }
 };
 
 [[nodiscard]] std::shared_ptr<BackingFile> MakeMemoryFile(std::string content);

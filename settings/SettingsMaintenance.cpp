@@ -40,6 +40,13 @@ bool SettingsStore::Reload()
     auto content = ReadWholeFile(loadedPath_, kMaxSettingsBytes);
     if (!content)
         return false;
+    // Every change is spliced into what the backing file holds. When another program
+    // rewrote the file, or put a new one under its name, the backing file takes the
+    // content as well (on disk: put in place and held again), so that the next
+    // change finds in the file the bytes it found in the text.
+    bool stale = file_ && (file_->Content() != *content || (file_->OnDisk() && !file_->IsFile(loadedPath_)));
+    if (stale && !file_->ReplaceAll(*content))
+        return false;
     text_ = std::move(*content);
     return true;
 }
@@ -49,7 +56,8 @@ bool SettingsStore::SaveTo(const std::string& path)
     const std::string& target = path.empty() ? loadedPath_ : path;
     if (target.empty())
         return false;
-    if (file_ && file_->IsFile(target))
+    // Through the held file, so that it stays held.
+    if (IsHeldFile(target))
         return file_->ReplaceAll(text_);
     // Another store may hold the target: honour its lock rather than replace its file.
     auto locked = LockedFile::Open(target, kMaxSettingsBytes);
@@ -71,18 +79,18 @@ bool SettingsStore::PutText(const std::string& text, bool append)
     return true;
 }
 
-int SettingsStore::DeleteEntry(const std::string& section, const std::string& key, bool immediate)
+SettingsResult SettingsStore::DeleteEntry(const std::string& section, const std::string& key, bool immediate)
 {
     if (immediate)
         return DeleteEntryNow(section, key);
     return Enqueue(PendingKind::DeleteEntry, {section, key});
 }
 
-int SettingsStore::DeleteEntryNow(const std::string& section, const std::string& key)
+SettingsResult SettingsStore::DeleteEntryNow(const std::string& section, const std::string& key)
 {
     SectionMatch found = FindSection(section, false);
     if (!found.found)
-        return 1;
+        return SettingsResult::NoSection;
     int length = static_cast<int>(text_.size());
     int q = FindHeaderBetween(found.p, length);
     if (q == -1) {
@@ -95,54 +103,61 @@ int SettingsStore::DeleteEntryNow(const std::string& section, const std::string&
     }
     int end = q != -1 ? q - 1 : length;
     if (key.empty())
-        return Splice(found.p, end - found.p + 1, {}) ? 0 : -1;
+        return Splice(found.p, end - found.p + 1, {}) ? SettingsResult::Done : SettingsResult::Failed;
     int m = FindBytes(text_, "\r\n" + key + "=", found.p);
     if (m == -1)
-        return 2;
+        return SettingsResult::NoKey;
     int t = FindBytes(text_, kLineBreak, m + 2);
     int lineEnd = t == -1 ? length : t - 1;
     if (lineEnd > end)
-        return 2;
-    return Splice(m, lineEnd - m + 1, {}) ? 0 : -1;
+        return SettingsResult::NoKey;
+    return Splice(m, lineEnd - m + 1, {}) ? SettingsResult::Done : SettingsResult::Failed;
 }
 
-int SettingsStore::RenameSection(const std::string& oldName, const std::string& newName, bool immediate)
+SettingsResult SettingsStore::RenameSection(const std::string& oldName, const std::string& newName, bool immediate)
 {
     if (immediate)
         return RenameSectionNow(oldName, newName);
     return Enqueue(PendingKind::RenameSection, {oldName, newName});
 }
 
-int SettingsStore::RenameSectionNow(const std::string& oldName, const std::string& newName)
+SettingsResult SettingsStore::RenameSectionNow(const std::string& oldName, const std::string& newName)
 {
     SectionMatch found = FindSection(oldName, true);
     if (!found.found)
-        return 1;
+        return SettingsResult::NoSection;
     if (HasLineBreak(newName))
-        return -1;
-    return Splice(found.p + 1, static_cast<int>(oldName.size()), newName) ? 0 : -1;
+        return SettingsResult::Failed;
+    return Splice(found.p + 1, static_cast<int>(oldName.size()), newName) ? SettingsResult::Done
+                                                                           : SettingsResult::Failed;
 }
 
-int SettingsStore::RenameKey(const std::string& section, const std::string& oldKey, const std::string& newKey,
-                             bool immediate)
+SettingsResult SettingsStore::RenameKey(const std::string& section, const std::string& oldKey,
+                                        const std::string& newKey, bool immediate)
 {
     if (immediate)
         return RenameKeyNow(section, oldKey, newKey);
     return Enqueue(PendingKind::RenameKey, {section, oldKey, newKey});
 }
 
-int SettingsStore::RenameKeyNow(const std::string& section, const std::string& oldKey, const std::string& newKey)
+SettingsResult SettingsStore::RenameKeyNow(const std::string& section, const std::string& oldKey,
+                                           const std::string& newKey)
 {
     SectionMatch found = FindSection(section, true);
     if (!found.found)
-        return 1;
+        return SettingsResult::NoSection;
     KeyMatch entry = FindKey(found, oldKey);
     if (!entry.found)
-        return 2;
+        return SettingsResult::NoKey;
     if (HasLineBreak(newKey) || newKey.find('=') != std::string::npos)
-        return -1;
+        return SettingsResult::Failed;
     int equals = FindBytes(text_, "=", entry.k);
-    return Splice(entry.k, equals - entry.k, newKey) ? 0 : -1;
+    return Splice(entry.k, equals - entry.k, newKey) ? SettingsResult::Done : SettingsResult::Failed;
+}
+
+bool SettingsStore::IsHeldFile(const std::string& target) const
+{
+    return file_ && file_->OnDisk() && (file_->IsFile(target) || target == loadedPath_);
 }
 
 std::string SettingsStore::ListedContent() const { return file_ ? file_->Content() : text_; }

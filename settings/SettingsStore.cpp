@@ -46,20 +46,20 @@ bool SettingsStore::Load(const std::string& path, bool inMemory)
     return false;
 }
 
-int SettingsStore::RunPending()
+SettingsResult SettingsStore::RunPending()
 {
     if (pending_.empty())
-        return -1;
+        return SettingsResult::NothingPending;
     // Re-entered from an event while an operation is under way: the running call
     // carries out the rest of the queue in order.
     if (busy_)
-        return 3;
-    int result = -1;
+        return SettingsResult::Queued;
+    SettingsResult result = SettingsResult::NothingPending;
     bool first = true;
     while (!pending_.empty()) {
         PendingOperation operation = pending_.front(); // the queue may grow meanwhile
         busy_ = true;
-        int r = Perform(operation);
+        SettingsResult r = Perform(operation);
         pending_.erase(pending_.begin());
         busy_ = false;
         if (first)
@@ -69,17 +69,17 @@ int SettingsStore::RunPending()
     return result;
 }
 
-int SettingsStore::Enqueue(PendingKind kind, std::vector<std::string> arguments)
+SettingsResult SettingsStore::Enqueue(PendingKind kind, std::vector<std::string> arguments)
 {
     if (pending_.size() >= kMaxPendingOperations)
-        return -1;
+        return SettingsResult::Failed;
     pending_.push_back(PendingOperation{kind, std::move(arguments)});
     if (busy_)
-        return 3;
+        return SettingsResult::Queued;
     return RunPending();
 }
 
-int SettingsStore::Perform(const PendingOperation& operation)
+SettingsResult SettingsStore::Perform(const PendingOperation& operation)
 {
     const auto& a = operation.arguments;
     switch (operation.kind) {
@@ -92,7 +92,7 @@ int SettingsStore::Perform(const PendingOperation& operation)
     case PendingKind::RenameKey:
         return RenameKeyNow(a.at(0), a.at(1), a.at(2));
     }
-    return -1;
+    return SettingsResult::Failed;
 }
 
 void SettingsStore::PumpEvents()
@@ -163,18 +163,19 @@ bool SettingsStore::Splice(int position, int count, const std::string& bytes)
     return true;
 }
 
-int SettingsStore::WriteEntry(const std::string& section, const std::string& key, const std::string& value,
-                              bool immediate)
+SettingsResult SettingsStore::WriteEntry(const std::string& section, const std::string& key,
+                                         const std::string& value, bool immediate)
 {
     if (immediate)
         return WriteEntryNow(section, key, value);
     return Enqueue(PendingKind::WriteEntry, {section, key, value});
 }
 
-int SettingsStore::WriteEntryNow(const std::string& section, const std::string& key, const std::string& value)
+SettingsResult SettingsStore::WriteEntryNow(const std::string& section, const std::string& key,
+                                            const std::string& value)
 {
     if (BreaksLines(section) || BreaksLines(key) || BreaksLines(value) || key.find('=') != std::string::npos)
-        return -1;
+        return SettingsResult::Failed;
     int appended = 0;
     int s = 1;
     for (;;) {
@@ -186,8 +187,8 @@ int SettingsStore::WriteEntryNow(const std::string& section, const std::string& 
                 if (length < 0)
                     length = 0;
                 if (text_.compare(static_cast<size_t>(entry.v - 1), static_cast<size_t>(length), value) == 0)
-                    return 0; // same bytes: spare the disk a rewrite
-                return Splice(entry.v, length, value) ? 0 : -1;
+                    return SettingsResult::Done; // same bytes: spare the disk a rewrite
+                return Splice(entry.v, length, value) ? SettingsResult::Done : SettingsResult::Failed;
             }
             std::string line = "\r\n" + key + "=";
             // A header not followed by CR LF (a file with other line ends) would let the
@@ -196,30 +197,25 @@ int SettingsStore::WriteEntryNow(const std::string& section, const std::string& 
             if (after < text_.size() && text_.compare(after, kLineBreak.size(), kLineBreak) != 0)
                 line += kLineBreak;
             if (!Splice(found.e + 1, 0, line))
-                return -1;
+                return SettingsResult::Failed;
             continue;
         }
         int length = static_cast<int>(text_.size());
         std::string header = (length > 0 ? "\r\n[" : "[") + section + "]";
         if (!Splice(length + 1, 0, header))
-            return -1;
+            return SettingsResult::Failed;
         s = length;
         if (++appended >= kMaxHeaderAppends) {
-            ReportRunawaySection();
-            return -1;
+            ReportRunawaySection(section);
+            return SettingsResult::Failed;
         }
     }
 }
 
-void SettingsStore::ReportRunawaySection()
+void SettingsStore::ReportRunawaySection(const std::string& section)
 {
-    if (!host_)
-        return;
-    static const std::string kText = LocalText("配置模块出现意外，可能导致无法正常保存！详情请咨询Vortan。");
-    static const std::string kTitle = LocalText("Vortan：");
-    static const std::string kInfoTitle = LocalText("信息：");
-    host_->ShowMessage({kText, kTitle, MessageIcon::Exclamation, true});
-    host_->ShowMessage({text_, kInfoTitle, MessageIcon::None, false});
+    if (host_)
+        host_->ReportProblem({SettingsProblem::RunawaySection, section, text_});
 }
 
 std::string SettingsStore::ReadEntry(const std::string& section, const std::string& key,

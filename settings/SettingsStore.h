@@ -5,6 +5,7 @@
 #include "settings/PersistableWindow.h"
 #include "settings/SettingsDateTime.h"
 #include "settings/SettingsHost.h"
+#include "settings/SettingsResult.h"
 #include "settings/StorageMode.h"
 
 #include <memory>
@@ -25,10 +26,10 @@ class BackingFile;
 // replaces the file atomically, so the file always holds either the old or the new
 // content.
 //
-// Mutating entry operations return 0 on success, -1 when the change could not be
-// made (the text and the file stay as they were), 3 when queued behind an operation
-// being carried out; DeleteEntry and RenameKey return 1 for a missing section and 2
-// for a missing key, RenameSection 1 for a missing section.
+// Mutating entry operations return a SettingsResult: Done, Failed when the change
+// could not be made (the text and the file stay as they were), Queued behind an
+// operation being carried out; DeleteEntry and RenameKey also NoSection and NoKey,
+// RenameSection NoSection.
 class SettingsStore {
 public:
     SettingsStore();
@@ -37,20 +38,22 @@ public:
     SettingsStore(const SettingsStore& other);
     SettingsStore& operator=(const SettingsStore& other);
 
-    // Not owned; may be null (no events pumped, no message shown).
+    // Not owned; may be null (no events pumped, no problem reported).
     void SetHost(SettingsHost* host) { host_ = host; }
 
     void Close();
     // True when a backing file was obtained; in disk mode false also when another
     // store holds the file (its content is still read).
     bool Load(const std::string& path, bool inMemory);
+    // Re-reads the file last loaded into the text and the backing file; false
+    // (nothing changed) when it cannot be read or the backing file cannot take it.
     bool Reload();
-    // -1 when nothing waits; called from an event while an operation is under way,
-    // 3: the running call carries out the queue.
-    int RunPending();
-    // A section, key or value holding CR LF, or a key holding "=", is refused (-1).
-    int WriteEntry(const std::string& section, const std::string& key, const std::string& value,
-                   bool immediate = false);
+    // NothingPending when nothing waits; called from an event while an operation is
+    // under way, Queued: the running call carries out the queue.
+    SettingsResult RunPending();
+    // A section, key or value holding CR LF, or a key holding "=", is refused (Failed).
+    SettingsResult WriteEntry(const std::string& section, const std::string& key, const std::string& value,
+                              bool immediate = false);
     [[nodiscard]] std::string ReadEntry(const std::string& section, const std::string& key,
                                         const std::string& defaultValue = {}, bool emptyGivesDefault = false);
     [[nodiscard]] int FindHeaderBetween(int from, int to) const;
@@ -65,10 +68,10 @@ public:
     int ListKeys(std::vector<std::string>& names, const std::string& include = {}, const std::string& exclude = {},
                  const std::string& sectionFilter = {}, const std::string& headerInclude = {},
                  const std::string& headerExclude = {});
-    int DeleteEntry(const std::string& section, const std::string& key, bool immediate = false);
-    int RenameSection(const std::string& oldName, const std::string& newName, bool immediate = false);
-    int RenameKey(const std::string& section, const std::string& oldKey, const std::string& newKey,
-                  bool immediate = false);
+    SettingsResult DeleteEntry(const std::string& section, const std::string& key, bool immediate = false);
+    SettingsResult RenameSection(const std::string& oldName, const std::string& newName, bool immediate = false);
+    SettingsResult RenameKey(const std::string& section, const std::string& oldKey, const std::string& newKey,
+                             bool immediate = false);
     [[nodiscard]] std::string GetText() const { return text_; }
     // Returns false when the backing file could not take the change (nothing changed).
     bool PutText(const std::string& text, bool append = false);
@@ -154,17 +157,20 @@ private:
     // Replaces `count` bytes at 1-based `position`: in the backing file first, then,
     // when the file took it, in the text.
     bool Splice(int position, int count, const std::string& bytes);
-    int Enqueue(PendingKind kind, std::vector<std::string> arguments);
-    int Perform(const PendingOperation& operation);
-    int WriteEntryNow(const std::string& section, const std::string& key, const std::string& value);
-    int DeleteEntryNow(const std::string& section, const std::string& key);
-    int RenameSectionNow(const std::string& oldName, const std::string& newName);
-    int RenameKeyNow(const std::string& section, const std::string& oldKey, const std::string& newKey);
-    void ReportRunawaySection();
+    SettingsResult Enqueue(PendingKind kind, std::vector<std::string> arguments);
+    SettingsResult Perform(const PendingOperation& operation);
+    SettingsResult WriteEntryNow(const std::string& section, const std::string& key, const std::string& value);
+    SettingsResult DeleteEntryNow(const std::string& section, const std::string& key);
+    SettingsResult RenameSectionNow(const std::string& oldName, const std::string& newName);
+    SettingsResult RenameKeyNow(const std::string& section, const std::string& oldKey, const std::string& newKey);
+    void ReportRunawaySection(const std::string& section);
     [[nodiscard]] std::string SideFilePath(const std::string& key) const;
     [[nodiscard]] std::string RegistryValuePath(const std::string& key) const;
     [[nodiscard]] std::string ReadStored(const std::string& key, const std::string& defaultText);
     bool WriteStored(const std::string& key, const std::string& text);
+    // Whether `target` is the settings file held on disk: the very file, or the name
+    // it was loaded from, under which another program may have put a new file.
+    [[nodiscard]] bool IsHeldFile(const std::string& target) const;
     // The lines the lists read: the backing file's content, else the text.
     [[nodiscard]] std::string ListedContent() const;
     void SaveItems(const std::string& key, const PersistableControl& control);

@@ -81,7 +81,7 @@ std::string SettingsStore::ReadStored(const std::string& key, const std::string&
 bool SettingsStore::WriteStored(const std::string& key, const std::string& text)
 {
     if (mode_ != StorageMode::Registry)
-        return WriteEntry(section_, key, text, false) == 0;
+        return WriteEntry(section_, key, text, false) == SettingsResult::Done;
     std::string path = RegistryValuePath(key);
     if (path.empty() || text.size() > kMaxSettingsBytes)
         return false;

@@ -22,6 +22,16 @@ public:
         box->open();
     }
 
+    void Show(QWidget* owner, const QString& title, const QString& text, QMessageBox::Icon icon,
+              BoxModality modality) override
+    {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
+        box.setWindowModality(Qt::ApplicationModal);
+        if (modality == BoxModality::System)
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
+    }
+
     bool AskYesNo(QWidget* owner, const QString& title, const QString& text) override
     {
         QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No, owner);

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
 
 namespace harvina {
+
+// How much of the desktop a box blocks until it is dismissed: the program's own
+// windows (task), or everything (system). Qt has no system-wide modality; the Qt
+// boxes show a system-modal box application-modal and above all other windows,
+// the nearest it offers.
+enum class BoxModality { Task, System };
 
 // Every message box of the program goes through this interface, so a test can
 // answer it without a modal box blocking the run.
@@ -17,6 +24,9 @@ public:
     // The same box, modal to the application, but returning at once: the
     // event loop goes on (no nested loop) while it is shown.
     virtual void Notify(QWidget* owner, const QString& title, const QString& text) = 0;
+    // The given icon (NoIcon for none), one OK button; returns when dismissed.
+    virtual void Show(QWidget* owner, const QString& title, const QString& text, QMessageBox::Icon icon,
+                      BoxModality modality) = 0;
     // Information icon, Yes and No; true for Yes.
     virtual bool AskYesNo(QWidget* owner, const QString& title, const QString& text) = 0;
 };

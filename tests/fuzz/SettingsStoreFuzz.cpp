@@ -2,6 +2,7 @@
 // operations decoded from the input. After every operation, and at every event the
 // store pumps half-way through one, the file on disk must equal the text in memory
 // byte for byte. Events may start further operations, which the queue must order.
+// Another program may rewrite the file before a reload.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -175,10 +176,26 @@ private:
             (void)store_.FindHeaderBetween(in_.ConsumeIntegralInRange(-2, 200), in_.ConsumeIntegralInRange(-2, 200));
             break;
         }
-        case 11: store_.Reload(); break;
+        case 11: RewriteAndReload(); break;
         case 12: BinaryBack(); break;
         default: store_.RunPending(); break;
         }
+    }
+
+    // Sometimes another program rewrites the file first; the reload must bring the
+    // text and the backing file to its content, so the checks hold from here on.
+    void RewriteAndReload()
+    {
+        if (in_.ConsumeBool()) {
+            const std::string rewritten = in_.ConsumeRandomLengthString(64);
+            WriteDisk(rewritten);
+            if (mode_ == StorageMode::Memory)
+                initial_ = rewritten;
+            if (!store_.Reload() || store_.GetText() != rewritten)
+                fuzz::Fail("Reload did not take the rewritten file", rewritten);
+            return;
+        }
+        store_.Reload();
     }
 
     // Names that cannot be taken for a header or a key line of their own.

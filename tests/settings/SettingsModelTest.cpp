@@ -108,6 +108,11 @@ TEST(SettingsModel, RandomChangesKeepDiskAndMemoryEqual)
         std::string key = random.Key();
         bool hasSection = model.count(section) > 0;
         bool hasKey = hasSection && model[section].count(key) > 0;
+        // What deleting or renaming the key, or the section, must report.
+        SettingsResult keyResult = !hasSection ? SettingsResult::NoSection
+                                   : hasKey    ? SettingsResult::Done
+                                               : SettingsResult::NoKey;
+        SettingsResult sectionResult = hasSection ? SettingsResult::Done : SettingsResult::NoSection;
         switch (random.Below(10)) {
         case 0: case 1: case 2: case 3: {
             std::string value = random.Value();
@@ -125,17 +130,17 @@ TEST(SettingsModel, RandomChangesKeepDiskAndMemoryEqual)
             break;
         }
         case 5: case 6:
-            ASSERT_EQ(store.DeleteEntry(section, key), !hasSection ? 1 : hasKey ? 0 : 2);
+            ASSERT_EQ(store.DeleteEntry(section, key), keyResult);
             if (hasKey)
                 model[section].erase(key);
             break;
         case 7:
-            ASSERT_EQ(store.DeleteEntry(section, ""), hasSection ? 0 : 1);
+            ASSERT_EQ(store.DeleteEntry(section, ""), sectionResult);
             model.erase(section);
             break;
         case 8: {
             std::string newKey = hasSection ? random.Unused(model[section], random.keys()) : key;
-            ASSERT_EQ(store.RenameKey(section, key, newKey), !hasSection ? 1 : hasKey ? 0 : 2);
+            ASSERT_EQ(store.RenameKey(section, key, newKey), keyResult);
             if (hasKey) {
                 model[section][newKey] = model[section][key];
                 model[section].erase(key);
@@ -144,7 +149,7 @@ TEST(SettingsModel, RandomChangesKeepDiskAndMemoryEqual)
         }
         case 9: {
             std::string newName = random.Unused(model, random.sections());
-            ASSERT_EQ(store.RenameSection(section, newName), hasSection ? 0 : 1);
+            ASSERT_EQ(store.RenameSection(section, newName), sectionResult);
             if (hasSection) {
                 model[newName] = model[section];
                 model.erase(section);

@@ -2,9 +2,7 @@
 #include "settings/SettingsStore.h"
 #include "tests/settings/SettingsTestSupport.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace harvina::test {
 namespace {
@@ -24,7 +22,7 @@ TEST(SettingsBinding, DiskModeCreatesAMissingFileAndKeepsItUpToDate)
     EXPECT_TRUE(Exists(path));
     EXPECT_TRUE(store.HasBackingFile());
     EXPECT_EQ(store.loadedPath(), path);
-    ASSERT_EQ(store.WriteEntry("S", "a", "1"), 0);
+    ASSERT_EQ(store.WriteEntry("S", "a", "1"), SettingsResult::Done);
     EXPECT_EQ(ReadFile(path), "[S]\r\na=1");
     store.Close();
     EXPECT_EQ(store.GetText(), "");
@@ -40,9 +38,9 @@ TEST(SettingsBinding, MemoryModeNeverTouchesTheDisk)
     SettingsStore store;
     ASSERT_TRUE(store.OpenFile(path, StorageMode::Memory));
     EXPECT_EQ(store.GetText(), Sample());
-    EXPECT_EQ(store.WriteEntry("S", "b", "3"), 0);
-    EXPECT_EQ(store.DeleteEntry("R", ""), 0);
-    EXPECT_EQ(store.RenameKey("T", "c", "e"), 0);
+    EXPECT_EQ(store.WriteEntry("S", "b", "3"), SettingsResult::Done);
+    EXPECT_EQ(store.DeleteEntry("R", ""), SettingsResult::Done);
+    EXPECT_EQ(store.RenameKey("T", "c", "e"), SettingsResult::Done);
     EXPECT_TRUE(store.PutText("\r\n[U]", true));
     EXPECT_EQ(ReadFile(path), Sample());
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.ini"});
@@ -79,7 +77,7 @@ TEST(SettingsBinding, PutTextSaveToAndReload)
     EXPECT_TRUE(store.SaveTo(path));
     EXPECT_TRUE(store.SaveTo(folder.File("copy.ini")));
     EXPECT_EQ(ReadFile(folder.File("copy.ini")), "[C]");
-    EXPECT_EQ(store.WriteEntry("C", "k", "v"), 0);
+    EXPECT_EQ(store.WriteEntry("C", "k", "v"), SettingsResult::Done);
     EXPECT_EQ(ReadFile(path), "[C]\r\nk=v");
     SettingsStore other;
     EXPECT_FALSE(other.OpenFile(path, StorageMode::Disk));
@@ -102,7 +100,7 @@ TEST(SettingsBinding, CopiesShareTheBackingFile)
     SettingsStore copy = store;
     store.Close();
     EXPECT_TRUE(copy.HasBackingFile());
-    EXPECT_EQ(copy.WriteEntry("S", "k", "v"), 0);
+    EXPECT_EQ(copy.WriteEntry("S", "k", "v"), SettingsResult::Done);
     EXPECT_EQ(ReadFile(path), "[S]\r\nk=v");
     SettingsStore other;
     EXPECT_FALSE(other.OpenFile(path, StorageMode::Disk)) << "the copy still holds the file";
@@ -170,14 +168,14 @@ TEST(SettingsQueue, WritesFromEventsWaitTheirTurn)
         seenDuringWrite = store.ReadText("first", "<none>");
         nested.push_back(store.WriteText("second", "2"));
         nested.push_back(store.WriteText("third", "3"));
-        EXPECT_EQ(store.DeleteEntry("S", "second"), 3);
-        EXPECT_EQ(store.RunPending(), 3) << "the running call carries out the queue";
+        EXPECT_EQ(store.DeleteEntry("S", "second"), SettingsResult::Queued);
+        EXPECT_EQ(store.RunPending(), SettingsResult::Queued) << "the running call carries out the queue";
     };
     EXPECT_TRUE(store.WriteText("first", "1"));
     EXPECT_EQ(nested, (std::vector<bool>{false, false}));
     EXPECT_EQ(seenDuringWrite, "<none>") << "a read in an event sees the text as it is";
     EXPECT_FALSE(store.busy());
-    EXPECT_EQ(store.RunPending(), -1);
+    EXPECT_EQ(store.RunPending(), SettingsResult::NothingPending);
     EXPECT_EQ(ReadFile(path), Lines({"[S]", "third=3", "first=1"}));
 }
 
@@ -188,42 +186,13 @@ TEST(SettingsQueue, RunawayHeaderReportsAndGivesUp)
     store.SetHost(&host);
     // An event that empties the text each time makes every appended header vanish.
     host.onEvents = [&] { store.PutText("x"); };
-    EXPECT_EQ(store.WriteEntry("S", "k", "v"), -1);
-    ASSERT_EQ(host.messages.size(), 2u);
-    EXPECT_EQ(host.messages[0].text, L("配置模块出现意外，可能导致无法正常保存！详情请咨询Vortan。"));
-    EXPECT_EQ(host.messages[0].title, L("Vortan："));
-    EXPECT_EQ(host.messages[0].icon, MessageIcon::Exclamation);
-    EXPECT_TRUE(host.messages[0].systemModal);
-    EXPECT_EQ(host.messages[1].title, L("信息："));
-    EXPECT_EQ(host.messages[1].icon, MessageIcon::None);
-    EXPECT_FALSE(host.messages[1].systemModal);
-    EXPECT_EQ(host.messages[1].text, "x\r\n[S]") << "the whole text at that moment";
+    EXPECT_EQ(store.WriteEntry("S", "k", "v"), SettingsResult::Failed);
+    ASSERT_EQ(host.problems.size(), 1u);
+    EXPECT_EQ(host.problems[0].problem, SettingsProblem::RunawaySection);
+    EXPECT_EQ(host.problems[0].section, "S");
+    EXPECT_EQ(host.problems[0].settingsText, "x\r\n[S]") << "the whole text at that moment";
     EXPECT_EQ(host.pumps, 11);
 }
-
-// Caps the size of files this process may write, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(SettingsFailure, FailedWriteLeavesFileAndTextAsTheyWere)
 {
@@ -235,21 +204,21 @@ TEST(SettingsFailure, FailedWriteLeavesFileAndTextAsTheyWere)
     store.SetSection("S");
     {
         FileSizeLimit limit(Sample().size() + 2);
-        EXPECT_EQ(store.WriteEntry("S", "b", std::string(100, 'v')), -1);
-        EXPECT_EQ(store.WriteEntry("S", "new", "1"), -1);
-        EXPECT_EQ(store.WriteEntry("NEW", "k", "1"), -1);
+        EXPECT_EQ(store.WriteEntry("S", "b", std::string(100, 'v')), SettingsResult::Failed);
+        EXPECT_EQ(store.WriteEntry("S", "new", "1"), SettingsResult::Failed);
+        EXPECT_EQ(store.WriteEntry("NEW", "k", "1"), SettingsResult::Failed);
         EXPECT_FALSE(store.WriteText("b", "long value"));
         EXPECT_FALSE(store.PutText("more", true));
-        EXPECT_EQ(store.RenameSection("S", "LONGER"), -1);
+        EXPECT_EQ(store.RenameSection("S", "LONGER"), SettingsResult::Failed);
         EXPECT_FALSE(store.WriteBinary("K", std::string(100, 'b')));
         EXPECT_EQ(store.GetText(), Sample());
         EXPECT_EQ(ReadFile(path), Sample());
         EXPECT_EQ(store.ReadText("b"), "2");
-        EXPECT_EQ(store.WriteEntry("S", "b", "9"), 0) << "a change that fits still works";
-        EXPECT_EQ(store.DeleteEntry("T", "d"), 0);
+        EXPECT_EQ(store.WriteEntry("S", "b", "9"), SettingsResult::Done) << "a change that fits still works";
+        EXPECT_EQ(store.DeleteEntry("T", "d"), SettingsResult::Done);
     }
     EXPECT_EQ(ReadFile(path), store.GetText());
-    EXPECT_EQ(store.WriteEntry("S", "b", std::string(100, 'v')), 0);
+    EXPECT_EQ(store.WriteEntry("S", "b", std::string(100, 'v')), SettingsResult::Done);
     EXPECT_EQ(ReadFile(path), store.GetText());
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"inibin", "x.ini"})) << "no temporary is left behind";
 }

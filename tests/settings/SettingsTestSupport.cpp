@@ -3,10 +3,12 @@
 #include "platform/Charset.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 
 namespace harvina::test {
@@ -51,6 +53,21 @@ void WriteFile(const std::string& nativePath, std::string_view bytes)
 
 bool Exists(const std::string& nativePath) { return std::filesystem::exists(nativePath); }
 
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+}
+
 std::string L(std::string_view utf8) { return LocalText(utf8); }
 
 std::string Lines(std::initializer_list<std::string_view> utf8Lines)
@@ -66,6 +83,18 @@ std::string Lines(std::initializer_list<std::string_view> utf8Lines)
     return out;
 }
 
+std::string ResultName(SettingsResult result)
+{
+    switch (result) {
+    case SettingsResult::Done: return "Done";
+    case SettingsResult::Failed: return "Failed";
+    case SettingsResult::NoSection: return "NoSection";
+    case SettingsResult::NoKey: return "NoKey";
+    case SettingsResult::Queued: return "Queued";
+    }
+    return std::to_string(static_cast<int>(result));
+}
+
 void RecordingHost::ProcessPendingEvents()
 {
     ++pumps;
@@ -76,3 +105,12 @@ void RecordingHost::ProcessPendingEvents()
 }
 
 } // namespace harvina::test
+
+namespace harvina {
+
+void PrintTo(SettingsResult result, std::ostream* out)
+{
+    *out << test::ResultName(result) << " (" << static_cast<int>(result) << ")";
+}
+
+} // namespace harvina

@@ -1,12 +1,22 @@
 #pragma once
 
 #include "settings/SettingsHost.h"
+#include "settings/SettingsResult.h"
 
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <vector>
+
+namespace harvina {
+
+// Failure messages name the result rather than show its bytes.
+void PrintTo(SettingsResult result, std::ostream* out);
+
+} // namespace harvina
 
 namespace harvina::test {
 
@@ -31,19 +41,35 @@ std::string ReadFile(const std::string& nativePath);
 void WriteFile(const std::string& nativePath, std::string_view bytes);
 bool Exists(const std::string& nativePath);
 
+// Caps the size of files this process may write, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
 // Local text from UTF-8, and lines joined by CR LF.
 std::string L(std::string_view utf8);
 std::string Lines(std::initializer_list<std::string_view> utf8Lines);
 
-// A host that records messages and runs a hook when the store pumps events.
+// The enumerator's name; -1 reads "Failed", the name it has outside RunPending.
+std::string ResultName(SettingsResult result);
+
+// A host that records reported problems and runs a hook when the store pumps events.
 class RecordingHost : public SettingsHost {
 public:
     void ProcessPendingEvents() override;
-    void ShowMessage(const SettingsMessage& message) override { messages.push_back(message); }
+    void ReportProblem(const SettingsProblemReport& report) override { problems.push_back(report); }
 
     std::function<void()> onEvents;
     int pumps = 0;
-    std::vector<SettingsMessage> messages;
+    std::vector<SettingsProblemReport> problems;
 };
 
 } // namespace harvina::test

@@ -62,7 +62,7 @@ TEST_F(TypedValues, NumbersWrittenLikePercent13g)
     const ReadRow reads[] = {{"12abc", 12}, {"  -2.5e1x", -25}, {"abc", 0}, {"", 0}, {"+7", 7}, {".5", 0.5}};
     for (const ReadRow& row : reads) {
         SCOPED_TRACE(row.stored);
-        ASSERT_EQ(store.WriteEntry("S", "n", row.stored), 0);
+        ASSERT_EQ(store.WriteEntry("S", "n", row.stored), SettingsResult::Done);
         EXPECT_DOUBLE_EQ(store.ReadNumber("n", 99), row.value);
     }
     EXPECT_DOUBLE_EQ(store.ReadNumber("missing", 6), 6);
@@ -74,7 +74,7 @@ TEST_F(TypedValues, Booleans)
     EXPECT_TRUE(store.WriteBool("f", false));
     EXPECT_EQ(Value("t"), L("真"));
     EXPECT_EQ(Value("f"), L("假"));
-    ASSERT_EQ(store.WriteEntry("S", "one", "1"), 0);
+    ASSERT_EQ(store.WriteEntry("S", "one", "1"), SettingsResult::Done);
     EXPECT_FALSE(store.ReadBool("one", true));
     EXPECT_TRUE(store.ReadBoolNotFalse("one", false));
     EXPECT_FALSE(store.ReadBoolNotFalse("f", true));
@@ -103,7 +103,7 @@ TEST_F(TypedValues, DateTimes)
     }
     SettingsDateTime fallback{2001, 2, 3, 4, 5, 6};
     EXPECT_EQ(store.ReadTime("missing", fallback), fallback);
-    ASSERT_EQ(store.WriteEntry("S", "t", "yesterday"), 0);
+    ASSERT_EQ(store.WriteEntry("S", "t", "yesterday"), SettingsResult::Done);
     EXPECT_EQ(store.ReadTime("t", fallback), fallback);
 }
 

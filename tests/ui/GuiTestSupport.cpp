@@ -47,6 +47,12 @@ void FakeMessageBoxes::Notify(QWidget* owner, const QString& title, const QStrin
     Inform(owner, title, text);
 }
 
+void FakeMessageBoxes::Show(QWidget*, const QString& title, const QString& text, QMessageBox::Icon icon,
+                            BoxModality modality)
+{
+    informed.push_back({title, text, icon, modality});
+}
+
 bool FakeMessageBoxes::AskYesNo(QWidget*, const QString& title, const QString& text)
 {
     asked.push_back({title, text});

@@ -21,6 +21,9 @@ public:
     struct Shown {
         QString title;
         QString text;
+        // What Inform and Notify show unless Show was asked for another.
+        QMessageBox::Icon icon = QMessageBox::Information;
+        BoxModality modality = BoxModality::Task;
     };
 
     FakeMessageBoxes() { SetMessageBoxes(this); }
@@ -29,9 +32,11 @@ public:
     void Inform(QWidget* owner, const QString& title, const QString& text) override;
     // Recorded with the boxes of Inform: a test sees both kinds alike.
     void Notify(QWidget* owner, const QString& title, const QString& text) override;
+    void Show(QWidget* owner, const QString& title, const QString& text, QMessageBox::Icon icon,
+              BoxModality modality) override;
     bool AskYesNo(QWidget* owner, const QString& title, const QString& text) override;
 
-    std::vector<Shown> informed;
+    std::vector<Shown> informed; // every box with only an OK button, in order
     std::vector<Shown> asked;
     bool answerYes = true;
 };

@@ -264,5 +264,23 @@ TEST_F(MainWindowTest, GeneratorIsOwnedNotModalAndSavedWithTheWindow)
     EXPECT_EQ(ControlTag(again.generate), "");
 }
 
+// The store only reports the problem; the desktop words it as two boxes, the
+// warning first and then the settings text the user might want to keep.
+TEST(QtSettingsHostTest, RunawaySectionIsToldInTwoBoxes)
+{
+    FakeMessageBoxes boxes;
+    QtSettingsHost host;
+    host.ReportProblem({SettingsProblem::RunawaySection, L("主界面"), L("[主界面]\r\n编辑框输入=u1\r\n[主界面]")});
+    ASSERT_EQ(boxes.informed.size(), 2u);
+    EXPECT_EQ(boxes.informed[0].title, "Vortan：");
+    EXPECT_EQ(boxes.informed[0].text, "配置模块出现意外，可能导致无法正常保存！详情请咨询Vortan。");
+    EXPECT_EQ(boxes.informed[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.informed[0].modality, BoxModality::System);
+    EXPECT_EQ(boxes.informed[1].title, "信息：");
+    EXPECT_EQ(boxes.informed[1].text, "[主界面]\n编辑框输入=u1\n[主界面]");
+    EXPECT_EQ(boxes.informed[1].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes.informed[1].modality, BoxModality::Task);
+}
+
 } // namespace
 } // namespace harvina

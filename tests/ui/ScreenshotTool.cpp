@@ -24,6 +24,10 @@ class SilentBoxes final : public MessageBoxes {
 public:
     void Inform(QWidget*, const QString&, const QString& text) override { last = text; }
     void Notify(QWidget*, const QString&, const QString& text) override { last = text; }
+    void Show(QWidget*, const QString&, const QString& text, QMessageBox::Icon, BoxModality) override
+    {
+        last = text;
+    }
     bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
     QString last;
 };
