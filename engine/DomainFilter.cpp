@@ -71,25 +71,41 @@ void AcceptLinkElement(const CandidateTarget& target, const MarkupReader& reader
 
 void RecordDomain(const CandidateTarget& target, const std::string& domain, DomainPass pass)
 {
+    RecordCandidates(target, {Candidate{domain, pass}});
+}
+
+bool RecordCandidates(const CandidateTarget& target, const std::vector<Candidate>& candidates)
+{
     ExtractionState& state = target.state;
+    std::vector<std::string> domains;
+    domains.reserve(candidates.size());
+    for (const Candidate& candidate : candidates)
+        domains.push_back(candidate.domain);
     // Seen first: an empty or refused domain stays seen for the rest of the job.
-    if (!state.seenDomains.AddIfAbsent(domain) || domain.empty())
-        return;
-    if (target.host.RestrictSuffixChecked()) {
-        KeywordOptions options;
-        options.anyOne = true;
-        options.separator = "|";
-        options.ignoreCase = true;
-        if (!ContainsKeywords(domain, state.suffixText, options))
-            return;
+    std::vector<bool> added;
+    if (!state.seen->AddIfAbsent(domains, added))
+        return false;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::string& domain = candidates[i].domain;
+        if (!added[i] || domain.empty())
+            continue;
+        if (target.host.RestrictSuffixChecked()) {
+            KeywordOptions options;
+            options.anyOne = true;
+            options.separator = "|";
+            options.ignoreCase = true;
+            if (!ContainsKeywords(domain, state.suffixText, options))
+                continue;
+        }
+        ++state.extractedCount;
+        const AcceptedDomain accepted{domain, target.page, candidates[i].pass};
+        bool stored = true;
+        for (DomainSink* sink : state.sinks)
+            stored = sink->Store(accepted) && stored;
+        if (!stored)
+            ++state.unwrittenCount;
     }
-    ++state.extractedCount;
-    const AcceptedDomain accepted{domain, target.page, pass};
-    bool stored = true;
-    for (DomainSink* sink : state.sinks)
-        stored = sink->Store(accepted) && stored;
-    if (!stored)
-        ++state.unwrittenCount;
+    return true;
 }
 
 } // namespace harvina

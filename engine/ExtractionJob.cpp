@@ -27,6 +27,8 @@ ExtractionJob::ExtractionJob(ExtractionHost& host, JobSetup setup, std::unique_p
     state_.suffixText = setup_.suffixText;
     state_.source = source_.get();
     state_.sinks.push_back(&state_.resultFile);
+    if (setup_.sharedSeen)
+        state_.seen = setup_.sharedSeen;
 }
 
 ExtractionJob::~ExtractionJob()

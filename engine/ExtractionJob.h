@@ -15,6 +15,7 @@
 #include "engine/JobProgress.h"
 #include "engine/JobReport.h"
 #include "engine/JobStart.h"
+#include "engine/SeenDomains.h"
 
 namespace harvina {
 
@@ -36,6 +37,8 @@ struct JobSetup {
     std::string suffixText;
     // Fetch with the second path.
     bool secondFetchPath = false;
+    // A duplicate test shared with other jobs (not owned); none: the job's own.
+    SeenDomains* sharedSeen = nullptr;
 };
 
 // One extraction job: it takes page addresses from its source, runs up to the

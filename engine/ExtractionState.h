@@ -34,6 +34,8 @@ struct ExtractionState {
     std::atomic<std::int32_t> extractedCount{0};
     std::int32_t unwrittenCount = 0;
     DomainSet seenDomains;
+    // The duplicate test in use: seenDomains, or a set shared by many jobs.
+    SeenDomains* seen = &seenDomains;
     ResultFile resultFile;
     std::vector<DomainSink*> sinks; // the result file's sink first
 

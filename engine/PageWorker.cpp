@@ -89,22 +89,32 @@ void ReadLinks(PageObjects& objects, const std::string& page, PageFindings& find
 }
 
 // Called with the lock held. A pass whose box was off before the lock but is
-// on now is found here, late.
-void RecordFindings(const CandidateTarget& target, PageObjects& objects, const std::string& page,
+// on now is found here, late. False when the page's domains could not all be
+// recorded (a shared duplicate test or sink out of reach).
+bool RecordFindings(const CandidateTarget& target, PageObjects& objects, const std::string& page,
                     PageFindings& findings)
 {
+    std::vector<Candidate> candidates;
     if (target.host.ExtractTextChecked()) {
         if (!findings.textSearched)
             FindTextDomains(objects, page, findings);
-        for (const std::string& domain : findings.textDomains)
-            RecordDomain(target, domain, DomainPass::Text);
+        for (std::string& domain : findings.textDomains)
+            candidates.push_back(Candidate{std::move(domain), DomainPass::Text});
     }
     if (target.host.ExtractLinksChecked()) {
         if (!findings.linksRead)
             ReadLinks(objects, page, findings);
-        for (const LinkCandidate& link : findings.links)
-            AcceptLinkCandidate(target, link);
+        // The pictures-only box is read per candidate, as the filter reads it.
+        for (LinkCandidate& link : findings.links)
+            if ((!target.host.ImagesOnlyChecked() || link.wrapsImage) && link.hasHost)
+                candidates.push_back(Candidate{std::move(link.domain), DomainPass::Link});
     }
+    if (!RecordCandidates(target, candidates))
+        return false;
+    bool stored = true;
+    for (DomainSink* sink : target.state.sinks)
+        stored = sink->Flush() && stored;
+    return stored;
 }
 
 } // namespace
@@ -157,8 +167,7 @@ void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string
         std::lock_guard lock(state.jobLock);
         Report(host, StatusField::DomainsWhileParsing, state.extractedCount);
         host.StatusChanged(StatusUpdate{StatusField::PageTitle, 0, title});
-        RecordFindings(CandidateTarget{host, state, address}, objects, page, findings);
-        if (state.source)
+        if (RecordFindings(CandidateTarget{host, state, address}, objects, page, findings) && state.source)
             state.source->Done(address);
         Report(host, StatusField::DomainsAfterPage, state.extractedCount);
         --state.runningCount;
