@@ -12,11 +12,11 @@ bool DomainSet::AddIfAbsent(std::string_view key)
     return true;
 }
 
-bool DomainSet::AddIfAbsent(const std::vector<std::string>& domains, std::vector<bool>& added)
+bool DomainSet::AddIfAbsent(const PageCandidates& candidates, std::vector<bool>& added)
 {
-    added.resize(domains.size());
-    for (std::size_t i = 0; i < domains.size(); ++i)
-        added[i] = AddIfAbsent(domains[i]);
+    added.resize(candidates.domains.size());
+    for (std::size_t i = 0; i < candidates.domains.size(); ++i)
+        added[i] = AddIfAbsent(candidates.domains[i]);
     return true;
 }
 

@@ -20,7 +20,7 @@ public:
 
     // True (and inserted) when the key was not present yet.
     bool AddIfAbsent(std::string_view key);
-    bool AddIfAbsent(const std::vector<std::string>& domains, std::vector<bool>& added) override;
+    bool AddIfAbsent(const PageCandidates& candidates, std::vector<bool>& added) override;
     void Clear();
     [[nodiscard]] std::size_t Size() const { return keys_.size(); }
 
