@@ -2,6 +2,8 @@
 
 #include "platform/CappedAppend.h"
 #include "platform/CurlGlobal.h"
+#include "platform/CurlOutcome.h"
+#include "platform/HeaderBlanks.h"
 
 #include <algorithm>
 #include <curl/curl.h>
@@ -35,6 +37,19 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
             return false;
     }
     return true;
+}
+
+// The Retry-After value among the header lines of a response.
+std::optional<std::chrono::seconds> RetryAfterOf(const std::vector<std::string>& headerLines)
+{
+    constexpr std::string_view kName = "retry-after";
+    for (const std::string& line : headerLines) {
+        const size_t colon = line.find(':');
+        const std::string_view name = TrimHeaderBlanks(std::string_view(line).substr(0, std::min(colon, line.size())));
+        if (colon != std::string::npos && name.size() == kName.size() && StartsWithNoCase(name, kName))
+            return RetryAfterFromHeader(std::string_view(line).substr(colon + 1));
+    }
+    return std::nullopt;
 }
 
 bool HasLineBreak(std::string_view text)
@@ -182,6 +197,11 @@ void CurlTransfer::SetClientCertificate(std::string_view path)
         curl_easy_setopt(handles_->easy.get(), CURLOPT_SSLCERT, path.empty() ? nullptr : std::string(path).c_str());
 }
 
+void CurlTransfer::SetBodyCap(size_t bytes)
+{
+    bodyCap_ = std::clamp<size_t>(bytes, 1, kHardMaxBodyBytes);
+}
+
 void CurlTransfer::Start()
 {
     if (state_ != TransferState::Idle)
@@ -280,7 +300,17 @@ void CurlTransfer::Finish(int code)
         long status = 0;
         curl_easy_getinfo(handles_->easy.get(), CURLINFO_RESPONSE_CODE, &status);
         result_.status = status;
+        const char* url = nullptr;
+        if (curl_easy_getinfo(handles_->easy.get(), CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
+            result_.finalUrl = url;
     }
+    if (cutAtCap || headersOverflow_)
+        result_.outcome = FetchOutcome::TooLarge;
+    else
+        result_.outcome = OutcomeFromCurlCode(code);
+    if (result_.outcome == FetchOutcome::Ok && result_.status >= 400)
+        result_.outcome = FetchOutcome::HttpError;
+    result_.retryAfter = RetryAfterOf(result_.headerLines);
     result_.body = std::move(body_);
     body_.clear();
 }
@@ -333,7 +363,7 @@ size_t CurlTransfer::Callbacks::OnBody(char* data, size_t size, size_t count, vo
     auto* transfer = static_cast<CurlTransfer*>(self);
     const size_t length = size * count;
     transfer->lastActivity_ = Clock::now();
-    if (!AppendCapped(transfer->body_, std::string_view(data, length), kMaxBodyBytes)) {
+    if (!AppendCapped(transfer->body_, std::string_view(data, length), transfer->bodyCap_)) {
         transfer->result_.truncated = true;
         return 0;
     }

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "platform/FetchReport.h"
+
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace harvina {
 
-// Hard caps shared by both request paths.
+// Hard caps shared by both request paths. kMaxBodyBytes is the body cap unless a
+// transfer is given another one, which is never above kHardMaxBodyBytes.
 inline constexpr size_t kMaxBodyBytes = 64u * 1024u * 1024u;
+inline constexpr size_t kHardMaxBodyBytes = 1024u * 1024u * 1024u;
 inline constexpr size_t kMaxHeaderBlockBytes = 1024u * 1024u;
 inline constexpr long kMaxRedirects = 10;
 // Longest single sleep of a transfer loop, so that cancellation and inactivity
@@ -29,7 +34,10 @@ struct TransferLimits {
 // response (redirect and interim responses are dropped), without their CR LF.
 struct TransferResult {
     bool complete = false;  // the response arrived whole, or was cut at the body cap
-    bool truncated = false; // the body reached kMaxBodyBytes
+    bool truncated = false; // the body reached the body cap
+    FetchOutcome outcome = FetchOutcome::BrokenResponse;
+    std::string finalUrl;   // the last URL asked for, after redirects
+    std::optional<std::chrono::seconds> retryAfter;
     long status = 0;
     std::string statusLine;
     std::vector<std::string> headerLines;
@@ -62,6 +70,8 @@ public:
     void SetProxyCredentials(std::string_view user, std::string_view password);
     void SetServerCredentials(std::string_view user, std::string_view password);
     void SetClientCertificate(std::string_view path);
+    // Bytes of body kept; held within 1 and kHardMaxBodyBytes.
+    void SetBodyCap(size_t bytes);
 
     void Start();
     // Drives the transfer until it finishes or `deadline` passes; true when finished.
@@ -88,6 +98,7 @@ private:
     TransferState state_ = TransferState::Idle;
     TransferResult result_;
     std::string body_;
+    size_t bodyCap_ = kMaxBodyBytes;
     size_t headerBytes_ = 0;
     bool headersOverflow_ = false;
     bool connected_ = false;

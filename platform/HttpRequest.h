@@ -47,6 +47,9 @@ public:
     void Abort();
 
     [[nodiscard]] bool HasResponse() const;
+    // What became of the last Send: a pending request whose wait ran out reads as
+    // timed out, a request never sent for its address as NotHttp or BadAddress.
+    [[nodiscard]] FetchReport Report() const;
     [[nodiscard]] int Status() const;
     [[nodiscard]] std::string StatusText() const;
     // The value of the first header of that name; empty when absent.
@@ -83,6 +86,7 @@ private:
     bool followRedirects_ = true;
     int ignoredSslErrors_ = 0;
     double lastWaitSeconds_ = -1;
+    FetchOutcome refusal_ = FetchOutcome::Ok;
     std::unique_ptr<CurlTransfer> transfer_;
 };
 

@@ -84,7 +84,10 @@ bool InternetRequest::Send(std::string_view headerText, std::string_view body, c
     transfer.RunToEnd(cancelled);
     response_ = transfer.TakeResult();
     readOffset_ = 0;
-    responded_ = !response_.statusLine.empty() && !(cancelled && cancelled->load());
+    const bool stopped = cancelled && cancelled->load();
+    report_ = FetchReport{stopped ? FetchOutcome::Cancelled : response_.outcome, static_cast<int>(response_.status),
+                          response_.finalUrl, response_.retryAfter};
+    responded_ = !response_.statusLine.empty() && !stopped;
     if (!responded_)
         response_ = TransferResult{};
     return responded_;

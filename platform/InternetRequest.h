@@ -45,6 +45,8 @@ public:
     [[nodiscard]] std::optional<std::string> RawHeaders(size_t bufferSize) const;
 
     [[nodiscard]] std::string Url() const;
+    // What became of Send; a request not sent yet reads as BadAddress.
+    [[nodiscard]] const FetchReport& Report() const { return report_; }
 
 private:
     InternetTarget target_;
@@ -54,6 +56,7 @@ private:
     bool responded_ = false;
     TransferResult response_;
     size_t readOffset_ = 0;
+    FetchReport report_ = FailureReport(FetchOutcome::BadAddress);
 };
 
 } // namespace harvina

@@ -1,6 +1,7 @@
 #include "web/WebClient.h"
 
 #include "platform/HttpRequest.h"
+#include "web/DecodeBody.h"
 #include "web/WebStrings.h"
 
 #include <algorithm>
@@ -222,6 +223,11 @@ std::string WebClient::ClearCookies()
 {
     storedCookies_.clear();
     return storedCookies_;
+}
+
+size_t WebClient::InflateCap() const
+{
+    return kMaxInflatedBytes;
 }
 
 std::string WebClient::ResetAll()

@@ -135,6 +135,7 @@ void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>
     record.responseBody.clear();
     record.responseCookies.clear();
     record.responseHeaders.clear();
+    record.report = FailureReport(FetchOutcome::BadAddress);
     const bool secure = StartsWithNoCase(record.url, "https://");
     const std::string host = UrlHost(record.url);
     const std::string path = UrlPath(record.url);
@@ -172,6 +173,7 @@ void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>
     std::string responseHeaders = request.RawHeaders(kThreadedHeaderBuffer).value_or(std::string());
     if (abandoned && abandoned->load())
         return;
+    record.report = request.Report();
     record.responseCookies = StoreThreadedCookies(responseHeaders, host);
     record.responseBody = std::move(body);
     record.responseHeaders = std::move(responseHeaders);
@@ -179,8 +181,12 @@ void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>
 
 std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view proxy, std::string_view headers,
                                    std::string_view body, std::string_view cookie, int waitSeconds,
-                                   std::string& responseHeaders, std::string& responseCookies, bool followRedirects)
+                                   std::string& responseHeaders, std::string& responseCookies, bool followRedirects,
+                                   FetchReport* report)
 {
+    FetchReport ignored;
+    FetchReport& outcome = report ? *report : ignored;
+    outcome = FailureReport(FetchOutcome::BadAddress);
     if (TrimSpaces(url).empty())
         return {};
     if (!HasWebScheme(url))
@@ -207,14 +213,17 @@ std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view
             shared->done.notify_all();
         }).detach();
     } catch (const std::system_error&) {
+        outcome.outcome = FetchOutcome::BrokenResponse;
         return {};
     }
     std::unique_lock lock(shared->mutex);
     const auto limit = std::chrono::seconds(waitSeconds > 0 ? waitSeconds : 0);
     if (!shared->done.wait_for(lock, limit, [&shared] { return shared->finished; })) {
         shared->abandoned.store(true);
+        outcome.outcome = FetchOutcome::TimedOut;
         return {};
     }
+    outcome = std::move(shared->record.report);
     responseHeaders = std::move(shared->record.responseHeaders);
     responseCookies = std::move(shared->record.responseCookies);
     return std::move(shared->record.responseBody);
@@ -223,8 +232,11 @@ std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view
 std::string WinInetDirectRequest(std::string_view url, bool post, std::string_view postText, int timeoutSeconds,
                                  std::string_view body, std::string_view proxy, std::string& cookie,
                                  std::string& responseCookies, std::string_view headers,
-                                 std::string& responseHeaders, bool followRedirects)
+                                 std::string& responseHeaders, bool followRedirects, FetchReport* report)
 {
+    FetchReport ignored;
+    FetchReport& outcome = report ? *report : ignored;
+    outcome = FailureReport(FetchOutcome::BadAddress);
     responseCookies.clear();
     responseHeaders.clear();
     const bool secure = LowerLocalText(url.substr(0, 5)) == "https";
@@ -256,6 +268,7 @@ std::string WinInetDirectRequest(std::string_view url, bool post, std::string_vi
         text += "Cookie: " + cookie + std::string(kCrLf);
     const std::string_view sendBody = post ? (body.empty() ? postText : body) : std::string_view();
     request.Send(text, sendBody);
+    outcome = request.Report();
     std::string received = ReadWholeBody(request, kDirectReadChunk);
     responseHeaders = CanonicalSetCookie(request.RawHeaders(kDirectHeaderBuffer).value_or(std::string()));
     responseCookies = DirectCookies(responseHeaders);

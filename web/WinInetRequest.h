@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FetchReport.h"
+
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -27,6 +29,7 @@ struct WinInetRequestRecord {
     std::string responseBody;
     std::string responseCookies;
     std::string responseHeaders;
+    FetchReport report = FailureReport(FetchOutcome::BadAddress);
 };
 
 // The request thread's work on a record. Once `abandoned` is set the request stops
@@ -40,13 +43,14 @@ void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>
 std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view proxy, std::string_view headers,
                                    std::string_view body, std::string_view cookie, int waitSeconds,
                                    std::string& responseHeaders, std::string& responseCookies,
-                                   bool followRedirects = true);
+                                   bool followRedirects = true, FetchReport* report = nullptr);
 
 // The same request on the calling thread, bounded by the request time-outs instead.
 // A non-empty `cookie` receives its merge with the response cookies.
 std::string WinInetDirectRequest(std::string_view url, bool post, std::string_view postText, int timeoutSeconds,
                                  std::string_view body, std::string_view proxy, std::string& cookie,
                                  std::string& responseCookies, std::string_view headers,
-                                 std::string& responseHeaders, bool followRedirects = true);
+                                 std::string& responseHeaders, bool followRedirects = true,
+                                 FetchReport* report = nullptr);
 
 } // namespace harvina
