@@ -7,13 +7,10 @@
 #include "web/MergeCookies.h"
 #include "web/UrlParts.h"
 #include "web/WebStrings.h"
+#include "web/WinInetRequestThread.h"
 
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace harvina {
 namespace {
@@ -120,14 +117,6 @@ std::string DirectCookies(std::string_view headers)
     return cookies;
 }
 
-struct SharedRequest {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::atomic<bool> abandoned{false};
-    WinInetRequestRecord record;
-};
-
 } // namespace
 
 void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>* abandoned)
@@ -182,7 +171,7 @@ void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>
 std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view proxy, std::string_view headers,
                                    std::string_view body, std::string_view cookie, int waitSeconds,
                                    std::string& responseHeaders, std::string& responseCookies, bool followRedirects,
-                                   FetchReport* report)
+                                   FetchReport* report, const std::atomic<bool>* cancelled)
 {
     FetchReport ignored;
     FetchReport& outcome = report ? *report : ignored;
@@ -191,8 +180,7 @@ std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view
         return {};
     if (!HasWebScheme(url))
         url.insert(0, "http://");
-    auto shared = std::make_shared<SharedRequest>();
-    WinInetRequestRecord& record = shared->record;
+    WinInetRequestRecord record;
     record.url = url;
     record.method = post ? "POST" : "GET";
     record.proxy = proxy;
@@ -200,33 +188,25 @@ std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view
     record.body = body;
     record.cookie = cookie;
     record.followRedirects = followRedirects;
-    try {
-        // The request thread works on its own copy and publishes only if the caller
-        // still waits, so an abandoned request can never reach the caller's data.
-        std::thread([shared, work = record]() mutable {
-            PerformWinInetRequest(work, &shared->abandoned);
-            std::lock_guard lock(shared->mutex);
-            if (shared->abandoned.load())
-                return;
-            shared->record = std::move(work);
-            shared->finished = true;
-            shared->done.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
+    WinInetRequestThread request(std::move(record));
+    switch (request.Wait(std::chrono::seconds(std::max(waitSeconds, 0)), cancelled)) {
+    case WinInetRequestThread::End::Finished:
+        break;
+    case WinInetRequestThread::End::TimedOut:
+        outcome.outcome = FetchOutcome::TimedOut;
+        return {};
+    case WinInetRequestThread::End::Cancelled:
+        outcome.outcome = FetchOutcome::Cancelled;
+        return {};
+    case WinInetRequestThread::End::NotStarted:
         outcome.outcome = FetchOutcome::BrokenResponse;
         return {};
     }
-    std::unique_lock lock(shared->mutex);
-    const auto limit = std::chrono::seconds(waitSeconds > 0 ? waitSeconds : 0);
-    if (!shared->done.wait_for(lock, limit, [&shared] { return shared->finished; })) {
-        shared->abandoned.store(true);
-        outcome.outcome = FetchOutcome::TimedOut;
-        return {};
-    }
-    outcome = std::move(shared->record.report);
-    responseHeaders = std::move(shared->record.responseHeaders);
-    responseCookies = std::move(shared->record.responseCookies);
-    return std::move(shared->record.responseBody);
+    WinInetRequestRecord& done = request.Record();
+    outcome = std::move(done.report);
+    responseHeaders = std::move(done.responseHeaders);
+    responseCookies = std::move(done.responseCookies);
+    return std::move(done.responseBody);
 }
 
 std::string WinInetDirectRequest(std::string_view url, bool post, std::string_view postText, int timeoutSeconds,

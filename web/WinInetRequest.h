@@ -37,13 +37,14 @@ struct WinInetRequestRecord {
 void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>* abandoned = nullptr);
 
 // Runs the request on a thread of its own and waits for it at most waitSeconds.
-// When the limit passes the result is empty and nothing is handed back; the request
-// is abandoned and whatever it does later is discarded. `url` gets "http://" when
-// it has no scheme.
+// When the limit passes (or `cancelled` is set) the request is stopped, its thread
+// joined, the result is empty and nothing is handed back or stored. `url` gets
+// "http://" when it has no scheme.
 std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view proxy, std::string_view headers,
                                    std::string_view body, std::string_view cookie, int waitSeconds,
                                    std::string& responseHeaders, std::string& responseCookies,
-                                   bool followRedirects = true, FetchReport* report = nullptr);
+                                   bool followRedirects = true, FetchReport* report = nullptr,
+                                   const std::atomic<bool>* cancelled = nullptr);
 
 // The same request on the calling thread, bounded by the request time-outs instead.
 // A non-empty `cookie` receives its merge with the response cookies.
