@@ -4,6 +4,7 @@
 #include "platform/CurlGlobal.h"
 #include "platform/CurlOutcome.h"
 #include "platform/HeaderBlanks.h"
+#include "platform/WireUrl.h"
 
 #include <algorithm>
 #include <curl/curl.h>
@@ -52,6 +53,11 @@ std::optional<std::chrono::seconds> RetryAfterOf(const std::vector<std::string>&
     return std::nullopt;
 }
 
+bool IsHeaderName(std::string_view name, std::string_view lowered)
+{
+    return name.size() == lowered.size() && StartsWithNoCase(name, lowered);
+}
+
 bool HasLineBreak(std::string_view text)
 {
     return text.find_first_of("\r\n") != std::string_view::npos;
@@ -73,6 +79,7 @@ struct CurlTransfer::Handles {
     bool attached = false;
     std::string method = "GET";
     std::string requestBody;
+    std::optional<std::string> cookie;
 
     ~Handles()
     {
@@ -99,6 +106,11 @@ CurlTransfer::CurlTransfer() : handles_(std::make_unique<Handles>())
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // An explicit empty proxy keeps libcurl from reading the proxy environment.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    // The cookie engine, in memory and for this transfer only: cookies set by one
+    // response of a redirect chain go with its later requests. Each response's
+    // header block is capped, so the jar is bounded by kMaxHeaderBlockBytes times
+    // the responses of one chain.
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::Callbacks::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -120,14 +132,17 @@ void CurlTransfer::SetMethod(std::string_view method)
 
 void CurlTransfer::SetUrl(std::string_view url)
 {
-    if (handles_->easy)
-        curl_easy_setopt(handles_->easy.get(), CURLOPT_URL, std::string(url).c_str());
+    const WireUrl wire = MakeWireUrl(url);
+    refusal_ = wire.refusal;
+    if (handles_->easy && refusal_ == FetchOutcome::Ok)
+        curl_easy_setopt(handles_->easy.get(), CURLOPT_URL, wire.text.c_str());
 }
 
 void CurlTransfer::SetHeaders(const std::vector<std::pair<std::string, std::string>>& headers)
 {
     curl_slist* list = nullptr;
     bool expectGiven = false;
+    std::optional<std::string> cookie;
     auto add = [&list](const std::string& line) {
         if (curl_slist* grown = curl_slist_append(list, line.c_str()))
             list = grown;
@@ -136,15 +151,24 @@ void CurlTransfer::SetHeaders(const std::vector<std::pair<std::string, std::stri
         // A line break inside a name or value would smuggle in headers of its own.
         if (name.empty() || HasLineBreak(name) || HasLineBreak(value))
             continue;
+        if (IsHeaderName(name, "cookie")) {
+            // Given cookies join those the chain collects, in one Cookie line.
+            cookie = cookie ? *cookie + "; " + value : value;
+            continue;
+        }
         expectGiven = expectGiven || StartsWithNoCase(name, "expect");
+        const std::string sent = IsHeaderName(name, "referer") ? WireHeaderUrl(value) : value;
         // "Name;" is libcurl's spelling of a header sent with an empty value.
-        add(value.empty() ? name + ";" : name + ": " + value);
+        add(sent.empty() ? name + ";" : name + ": " + sent);
     }
     if (!expectGiven)
         add("Expect:");
     handles_->headers.reset(list);
-    if (handles_->easy)
-        curl_easy_setopt(handles_->easy.get(), CURLOPT_HTTPHEADER, list);
+    handles_->cookie = std::move(cookie);
+    if (!handles_->easy)
+        return;
+    curl_easy_setopt(handles_->easy.get(), CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(handles_->easy.get(), CURLOPT_COOKIE, handles_->cookie ? handles_->cookie->c_str() : nullptr);
 }
 
 void CurlTransfer::SetBody(std::string body)
@@ -210,6 +234,12 @@ void CurlTransfer::Start()
     CURL* easy = handles_->easy.get();
     if (!easy || !handles_->multi) {
         Finish(CURLE_FAILED_INIT);
+        return;
+    }
+    if (refusal_ != FetchOutcome::Ok) {
+        // Nothing goes out for an address that cannot be sent.
+        Finish(CURLE_URL_MALFORMAT);
+        result_.outcome = refusal_;
         return;
     }
     const std::string& method = handles_->method;

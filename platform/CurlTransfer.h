@@ -48,7 +48,8 @@ enum class TransferState { Idle, Running, Finished };
 
 // One HTTP exchange over libcurl, driven on the caller's thread. Only http and https
 // are spoken (redirects included), TLS peers are verified, no proxy is taken from the
-// environment, and no Accept-Encoding is sent unless given as a header.
+// environment, and no Accept-Encoding is sent unless given as a header. Cookies set
+// during a redirect chain are kept in memory for that chain only.
 class CurlTransfer {
 public:
     CurlTransfer();
@@ -58,8 +59,12 @@ public:
 
     // Set-up, before Start.
     void SetMethod(std::string_view method);
+    // A local-text address, sent in its wire form (see WireUrl.h); one that cannot
+    // be sent makes the transfer finish at Start with the reason as its outcome.
     void SetUrl(std::string_view url);
-    // "Name: value" lines; an empty value is sent as an empty header.
+    // "Name: value" lines; an empty value is sent as an empty header. A Referer is
+    // sent in its wire form; Cookie values go in one line with the cookies that
+    // responses of the redirect chain set.
     void SetHeaders(const std::vector<std::pair<std::string, std::string>>& headers);
     void SetBody(std::string body);
     void SetUserAgent(std::string_view agent);
@@ -95,6 +100,7 @@ private:
 
     std::unique_ptr<Handles> handles_;
     TransferLimits limits_;
+    FetchOutcome refusal_ = FetchOutcome::BadAddress;
     TransferState state_ = TransferState::Idle;
     TransferResult result_;
     std::string body_;

@@ -3,6 +3,7 @@
 #include "platform/CappedAppend.h"
 #include "platform/CookieStore.h"
 #include "platform/InternetSession.h"
+#include "platform/WireUrl.h"
 #include "text/TextSearch.h"
 #include "web/MergeCookies.h"
 #include "web/UrlParts.h"
@@ -117,6 +118,17 @@ std::string DirectCookies(std::string_view headers)
     return cookies;
 }
 
+// Why an address cannot go out at all: another scheme behind the "http://" put in
+// front of it, or an international host name that is not valid. Host, port and
+// path are taken from the address as plain text afterwards, so this is decided on
+// the whole address first; Ok when it can be sent.
+FetchOutcome AddressRefusal(std::string_view url)
+{
+    const std::string address = HasWebScheme(url) ? std::string(url) : "http://" + std::string(url);
+    const FetchOutcome refusal = MakeWireUrl(address).refusal;
+    return refusal == FetchOutcome::BadAddress ? FetchOutcome::Ok : refusal;
+}
+
 } // namespace
 
 void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>* abandoned)
@@ -125,6 +137,10 @@ void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>
     record.responseCookies.clear();
     record.responseHeaders.clear();
     record.report = FailureReport(FetchOutcome::BadAddress);
+    if (const FetchOutcome refusal = AddressRefusal(record.url); refusal != FetchOutcome::Ok) {
+        record.report = FailureReport(refusal);
+        return;
+    }
     const bool secure = StartsWithNoCase(record.url, "https://");
     const std::string host = UrlHost(record.url);
     const std::string path = UrlPath(record.url);
@@ -219,6 +235,10 @@ std::string WinInetDirectRequest(std::string_view url, bool post, std::string_vi
     outcome = FailureReport(FetchOutcome::BadAddress);
     responseCookies.clear();
     responseHeaders.clear();
+    if (const FetchOutcome refusal = AddressRefusal(url); refusal != FetchOutcome::Ok) {
+        outcome = FailureReport(refusal);
+        return {};
+    }
     const bool secure = LowerLocalText(url.substr(0, 5)) == "https";
     const std::string host = UrlHost(url);
     const std::string path = UrlPath(url);
