@@ -199,6 +199,14 @@ void CurlTransfer::SetProxy(std::string_view server, std::string_view bypass)
     curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.empty() ? nullptr : noProxy.c_str());
 }
 
+void CurlTransfer::UseEnvironmentProxy()
+{
+    if (!handles_->easy)
+        return;
+    curl_easy_setopt(handles_->easy.get(), CURLOPT_PROXY, nullptr);
+    curl_easy_setopt(handles_->easy.get(), CURLOPT_NOPROXY, nullptr);
+}
+
 void CurlTransfer::SetProxyCredentials(std::string_view user, std::string_view password)
 {
     if (!handles_->easy)

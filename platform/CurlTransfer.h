@@ -72,6 +72,9 @@ public:
     void SetFollowRedirects(bool follow);
     // Empty server: a direct connection.
     void SetProxy(std::string_view server, std::string_view bypass = {});
+    // The proxy the environment names for the address's scheme, bypassed for the
+    // hosts of no_proxy: libcurl reads the variables as curl does.
+    void UseEnvironmentProxy();
     void SetProxyCredentials(std::string_view user, std::string_view password);
     void SetServerCredentials(std::string_view user, std::string_view password);
     void SetClientCertificate(std::string_view path);

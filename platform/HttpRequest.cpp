@@ -120,7 +120,7 @@ void HttpRequest::Send(std::string body)
     CurlTransfer& transfer = *transfer_;
     transfer.SetMethod(method_);
     transfer.SetUrl(url_);
-    transfer.SetHeaders(headers_);
+    transfer.SetHeaders(WithHeaderOverrides(headers_, transferOptions_));
     transfer.SetBody(std::move(body));
     transfer.SetLimits(limits_);
     transfer.SetFollowRedirects(followRedirects_);
@@ -130,9 +130,10 @@ void HttpRequest::Send(std::string body)
     if (!serverUser_.empty())
         transfer.SetServerCredentials(serverUser_, serverPassword_);
     transfer.SetClientCertificate(clientCertificate_);
+    ApplyTransferOptions(transfer, transferOptions_);
     transfer.Start();
     if (!async_)
-        transfer.RunToEnd();
+        transfer.RunToEnd(transferOptions_.cancelled);
 }
 
 bool HttpRequest::WaitForResponse(double seconds)
@@ -142,7 +143,7 @@ bool HttpRequest::WaitForResponse(double seconds)
         return false;
     const auto limit = std::chrono::duration<double>(seconds < 0 ? 0 : seconds);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::milliseconds>(limit);
-    transfer_->RunUntil(deadline);
+    transfer_->RunUntil(deadline, transferOptions_.cancelled);
     return HasResponse();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CurlTransfer.h"
+#include "platform/TransferOptions.h"
 
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ public:
     void SetClientCertificate(std::string_view path) { clientCertificate_ = path; }
     // Kept for reading back only: certificates are always verified.
     void SetIgnoredSslErrors(int flags) { ignoredSslErrors_ = flags; }
+    // The job's settings over the request's own (headers, proxy, body cap, cancel
+    // flag); they stay across Open calls.
+    void SetTransferOptions(TransferOptions options) { transferOptions_ = std::move(options); }
     [[nodiscard]] int IgnoredSslErrors() const { return ignoredSslErrors_; }
 
     void Send(std::string body);
@@ -87,6 +91,7 @@ private:
     int ignoredSslErrors_ = 0;
     double lastWaitSeconds_ = -1;
     FetchOutcome refusal_ = FetchOutcome::Ok;
+    TransferOptions transferOptions_;
     std::unique_ptr<CurlTransfer> transfer_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FetchReport.h"
+#include "platform/TransferOptions.h"
 
 #include <memory>
 #include <optional>
@@ -152,6 +153,10 @@ public:
     // What became of the last page fetch (either path, text or bytes): why it gave
     // no text, or the HTTP status of an error page whose text it still returned.
     [[nodiscard]] const FetchReport& LastFetch() const { return lastFetch_; }
+    // A job's request settings over what the fetches set by themselves (extra
+    // headers, proxy, body and inflation cap, cancel flag), for every later fetch
+    // of this client on either path, Reset included.
+    void SetTransferOptions(TransferOptions options);
 
 private:
     // The inflated-body cap of the fetches.
@@ -160,6 +165,7 @@ private:
     std::unique_ptr<HttpRequest> request_;
     std::string storedCookies_;
     FetchReport lastFetch_;
+    TransferOptions transferOptions_;
 };
 
 } // namespace harvina

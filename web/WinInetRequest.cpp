@@ -56,12 +56,12 @@ unsigned RequestFlags(bool noCookies, bool followRedirects, bool secure)
     return flags;
 }
 
-std::string ReadWholeBody(InternetRequest& request, size_t chunk)
+std::string ReadWholeBody(InternetRequest& request, size_t chunk, size_t cap)
 {
     std::string body;
     std::string buffer(chunk, '\0');
     while (const size_t count = request.Read(buffer.data(), buffer.size())) {
-        if (!AppendCapped(body, std::string_view(buffer.data(), count), kMaxBodyBytes))
+        if (!AppendCapped(body, std::string_view(buffer.data(), count), cap))
             break;
     }
     return body;
@@ -145,9 +145,9 @@ void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>
     const std::string host = UrlHost(record.url);
     const std::string path = UrlPath(record.url);
     const int port = UrlPort(record.url);
-    const InternetSession session(AgentFromHeaders(record.headers, false),
-                                  record.proxy.empty() ? InternetAccess::Direct : InternetAccess::Proxy,
-                                  "http=" + record.proxy);
+    InternetSession session(AgentFromHeaders(record.headers, false),
+                            record.proxy.empty() ? InternetAccess::Direct : InternetAccess::Proxy, "http=" + record.proxy);
+    session.SetTransferOptions(record.options);
     const auto connection = session.Connect(host, port);
     if (!connection)
         return;
@@ -173,7 +173,7 @@ void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>
     if (!record.cookie.empty())
         headers += "Cookie: " + record.cookie + std::string(kCrLf) + std::string(kCrLf);
     request.Send(headers, post ? std::string_view(record.body) : std::string_view(), abandoned);
-    std::string body = ReadWholeBody(request, kThreadedReadChunk);
+    std::string body = ReadWholeBody(request, kThreadedReadChunk, record.options.bodyCap);
     // Headers that do not fit the buffer count as absent: no cookies, no charset.
     std::string responseHeaders = request.RawHeaders(kThreadedHeaderBuffer).value_or(std::string());
     if (abandoned && abandoned->load())
@@ -187,7 +187,7 @@ void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>
 std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view proxy, std::string_view headers,
                                    std::string_view body, std::string_view cookie, int waitSeconds,
                                    std::string& responseHeaders, std::string& responseCookies, bool followRedirects,
-                                   FetchReport* report, const std::atomic<bool>* cancelled)
+                                   FetchReport* report, const TransferOptions& options)
 {
     FetchReport ignored;
     FetchReport& outcome = report ? *report : ignored;
@@ -204,8 +204,9 @@ std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view
     record.body = body;
     record.cookie = cookie;
     record.followRedirects = followRedirects;
+    record.options = options;
     WinInetRequestThread request(std::move(record));
-    switch (request.Wait(std::chrono::seconds(std::max(waitSeconds, 0)), cancelled)) {
+    switch (request.Wait(std::chrono::seconds(std::max(waitSeconds, 0)), options.cancelled)) {
     case WinInetRequestThread::End::Finished:
         break;
     case WinInetRequestThread::End::TimedOut:
@@ -228,7 +229,8 @@ std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view
 std::string WinInetDirectRequest(std::string_view url, bool post, std::string_view postText, int timeoutSeconds,
                                  std::string_view body, std::string_view proxy, std::string& cookie,
                                  std::string& responseCookies, std::string_view headers,
-                                 std::string& responseHeaders, bool followRedirects, FetchReport* report)
+                                 std::string& responseHeaders, bool followRedirects, FetchReport* report,
+                                 const TransferOptions& options)
 {
     FetchReport ignored;
     FetchReport& outcome = report ? *report : ignored;
@@ -249,6 +251,7 @@ std::string WinInetDirectRequest(std::string_view url, bool post, std::string_vi
     session.SetConnectTimeout(ms);
     session.SetSendTimeout(ms);
     session.SetReceiveTimeout(ms);
+    session.SetTransferOptions(options);
     const auto connection = session.Connect(host, port);
     if (!connection)
         return {};
@@ -269,7 +272,7 @@ std::string WinInetDirectRequest(std::string_view url, bool post, std::string_vi
     const std::string_view sendBody = post ? (body.empty() ? postText : body) : std::string_view();
     request.Send(text, sendBody);
     outcome = request.Report();
-    std::string received = ReadWholeBody(request, kDirectReadChunk);
+    std::string received = ReadWholeBody(request, kDirectReadChunk, options.bodyCap);
     responseHeaders = CanonicalSetCookie(request.RawHeaders(kDirectHeaderBuffer).value_or(std::string()));
     responseCookies = DirectCookies(responseHeaders);
     if (!cookie.empty())
