@@ -29,8 +29,8 @@ bool IsAsciiLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// "ftp:" or "file:": what is left of an address of another scheme once the Parts
-// have put "http://" in front of it.
+// "ftp:" or "file:": what is left of an address of another scheme once a fetch
+// has put "http://" in front of it.
 bool IsSchemeAndColon(std::string_view text)
 {
     if (text.size() < 2 || text.back() != ':' || !IsAsciiLetter(text.front()))

@@ -80,7 +80,7 @@ TEST_F(FetchOutcomes, EachFetchSaysWhatHappened)
         double seconds;
         FetchOutcome outcome;
         int status;
-        std::optional<std::string> text; // absent: the paths differ and the Parts say how
+        std::optional<std::string> text; // absent: the two paths keep different parts of it
         std::string finalUrl;            // empty: not checked
     } cases[] = {
         {"ok", site.Url("/page"), 5.0, FetchOutcome::Ok, 200, "page", site.Url("/page")},
