@@ -8,11 +8,15 @@
 
 #include "engine/DomainSet.h"
 #include "engine/DomainSink.h"
+#include "engine/PageResult.h"
 #include "engine/ResultFile.h"
+#include "web/PageFetch.h"
+#include "web/RequestOptions.h"
 
 namespace harvina {
 
 class AddressSource;
+class FetchPacer;
 
 // The state of one extraction job, shared by its dispatcher and its workers.
 // Counters change by single atomic steps; what jobLock guards is marked.
@@ -42,6 +46,13 @@ struct ExtractionState {
     std::int64_t startTick = 0;
     std::string suffixText;
     AddressSource* source = nullptr;
+    RequestOptions request;
+    FetchPacer* pacer = nullptr;
+
+    // The failed pages kept for the report; guarded by failuresMutex.
+    std::mutex failuresMutex;
+    std::vector<PageResult> failures;
+    bool failuresCut = false;
 };
 
 } // namespace harvina
