@@ -151,7 +151,9 @@ void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string
         const std::string body = state.useWinInet
                                      ? objects.client.FetchWithWinInet(address, kFetchTimeLimitSeconds)
                                      : objects.client.FetchWithWinHttp(address, kFetchTimeLimitSeconds);
-        ++(body.empty() ? state.failedCount : state.fetchedCount);
+        const bool fetched = !body.empty();
+        const int httpStatus = objects.client.GetStatus();
+        ++(fetched ? state.fetchedCount : state.failedCount);
         const std::string page = SpaceMarkup(body);
         // The raw body is no longer needed; waiting for the lock with it would
         // hold up to a capped body per waiting worker.
@@ -167,7 +169,9 @@ void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string
         std::lock_guard lock(state.jobLock);
         Report(host, StatusField::DomainsWhileParsing, state.extractedCount);
         host.StatusChanged(StatusUpdate{StatusField::PageTitle, 0, title});
-        if (RecordFindings(CandidateTarget{host, state, address}, objects, page, findings) && state.source)
+        const bool recorded = RecordFindings(CandidateTarget{host, state, address}, objects, page, findings);
+        host.PageFinished(PageReport{address, fetched, httpStatus, recorded});
+        if (recorded && state.source)
             state.source->Done(address);
         Report(host, StatusField::DomainsAfterPage, state.extractedCount);
         --state.runningCount;
