@@ -26,6 +26,10 @@ void RedisPageSource::TakeEntries(const RedisValue& entries)
 {
     for (const RedisValue& entry : entries.elements) {
         const std::string& id = entry.At(0).text;
+        // An entry deleted while pending comes back without an id or fields
+        // from servers before 7.0: there is nothing to do or acknowledge.
+        if (id.empty())
+            continue;
         const RedisValue& url = entry.At(1).Field("url");
         if (url.kind != RedisValue::Kind::String || url.text.empty() || url.text.size() > kMaxAddressBytes) {
             ledger_.AcknowledgeBadEntry(id);
