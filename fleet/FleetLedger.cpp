@@ -163,6 +163,18 @@ void FleetLedger::AcknowledgeEntry(const std::string& entryId, const std::string
     ++acknowledged_;
 }
 
+std::vector<std::pair<std::string, std::string>> FleetLedger::TakeUnacknowledged()
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::string, std::string>> taken;
+    for (auto& [address, ids] : entries_)
+        for (std::string& id : ids)
+            taken.emplace_back(address, std::move(id));
+    entries_.clear();
+    failures_.clear();
+    return taken;
+}
+
 std::int64_t FleetLedger::PagesAcknowledged() const
 {
     std::lock_guard lock(mutex_);

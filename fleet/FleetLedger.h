@@ -40,6 +40,10 @@ public:
     // Acknowledges an entry that holds no address, counted as failed.
     void AcknowledgeBadEntry(const std::string& entryId);
 
+    // The entries remembered and not acknowledged, forgotten now: once the
+    // job has ended, pages it took but never started, or could not record.
+    [[nodiscard]] std::vector<std::pair<std::string, std::string>> TakeUnacknowledged();
+
     // Pages this worker acknowledged.
     [[nodiscard]] std::int64_t PagesAcknowledged() const;
     // The last Redis failure met, if any.

@@ -4,6 +4,7 @@
 
 #include "fleet/FleetLedger.h"
 #include "platform/Charset.h"
+#include "platform/RedisScript.h"
 
 namespace harvina {
 
@@ -14,7 +15,37 @@ constexpr int kBlockMs = 500;
 // Pages whose address is longer than this are not fetched (nor kept in memory).
 constexpr std::size_t kMaxAddressBytes = 64 * 1024;
 
+// KEYS: pages. ARGV: group, entry id, url. Acknowledges the entry and adds
+// its address anew at the end of the stream; a repeat finds it acknowledged
+// and adds nothing, so it is safe to resend.
+const RedisScript& RequeueScript()
+{
+    static const RedisScript script(R"lua(
+local acked = redis.call('XACK', KEYS[1], ARGV[1], ARGV[2])
+if acked == 1 then
+  redis.call('XADD', KEYS[1], '*', 'url', ARGV[3])
+end
+return acked
+)lua");
+    return script;
+}
+
 } // namespace
+
+RedisPageSource::~RedisPageSource()
+{
+    // The job has ended and its workers are joined: an entry handed out and
+    // not acknowledged was dropped by a stop before its page started, or its
+    // page could not be recorded.
+    for (auto& [address, id] : ledger_.TakeUnacknowledged())
+        ready_.push_back(Entry{std::move(id), Utf8Text(address), {}});
+    for (const Entry& entry : ready_) {
+        // When Redis is out of reach the entry stays pending and is claimed
+        // after the time-out instead.
+        if (!redis_->Eval(RequeueScript(), {keys_.pages}, {kFleetGroup, entry.id, entry.url}, Resend::Safe).Ok())
+            break;
+    }
+}
 
 RedisPageSource::RedisPageSource(std::unique_ptr<RedisConnection> redis, FleetKeys keys, FleetLedger& ledger,
                                  PageSourceSettings settings, const std::atomic<bool>& stop)
@@ -35,9 +66,7 @@ void RedisPageSource::TakeEntries(const RedisValue& entries)
             ledger_.AcknowledgeBadEntry(id);
             continue;
         }
-        std::string address = LocalText(url.text);
-        ledger_.Remember(address, id);
-        ready_.push_back(std::move(address));
+        ready_.push_back(Entry{id, url.text, LocalText(url.text)});
     }
 }
 
@@ -115,9 +144,10 @@ std::optional<std::string> RedisPageSource::Next()
             return std::nullopt;
     }
     drainedSince_.reset();
-    std::string address = std::move(ready_.front());
+    Entry entry = std::move(ready_.front());
     ready_.pop_front();
-    return address;
+    ledger_.Remember(entry.address, std::move(entry.id));
+    return std::move(entry.address);
 }
 
 void RedisPageSource::Done(const std::string& address) { ledger_.Acknowledge(address); }

@@ -34,12 +34,20 @@ struct PageSourceSettings {
 // The pages of a fleet job, read from its stream through the consumer group:
 // new entries first, and, every so often, entries that a dead worker left
 // pending. The entry of each address given out is remembered in the ledger,
-// which acknowledges it once the page's domains are recorded (Done).
+// which acknowledges it once the page's domains are recorded (Done). Entries
+// read ahead, or given out but never done (the job stopped), are queued again
+// when the source ends, so they need not wait for the claim time-out. The
+// source must end after the job's workers, as a job's source does.
 class RedisPageSource final : public AddressSource {
 public:
     // `stop` ends a wait for work (and for a lost Redis) soon after it turns true.
     RedisPageSource(std::unique_ptr<RedisConnection> redis, FleetKeys keys, FleetLedger& ledger,
                     PageSourceSettings settings, const std::atomic<bool>& stop);
+
+    // Entries read but not handed out go back to the stream, for others.
+    ~RedisPageSource() override;
+    RedisPageSource(const RedisPageSource&) = delete;
+    RedisPageSource& operator=(const RedisPageSource&) = delete;
 
     std::optional<std::string> Next() override;
     void Done(const std::string& address) override;
@@ -60,7 +68,12 @@ private:
     FleetLedger& ledger_;
     const PageSourceSettings settings_;
     const std::atomic<bool>& stop_;
-    std::deque<std::string> ready_; // addresses read, not handed out yet
+    struct Entry {
+        std::string id;
+        std::string url;     // as stored (UTF-8)
+        std::string address; // local text
+    };
+    std::deque<Entry> ready_; // read, not handed out yet
     std::string claimCursor_ = "0-0";
     Clock::time_point nextClaim_{};
     std::optional<Clock::time_point> drainedSince_;

@@ -1,5 +1,8 @@
 // The fleet's operations in one process against a real redis-server: bad
 // input, the shared duplicate test, enqueue forms, collect and status.
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "fleet/FleetLedger.h"
@@ -219,6 +222,49 @@ TEST(FleetTest, WorkerDoesTheJobAndStatusCountsIt)
     EXPECT_EQ(status.domains, static_cast<std::int64_t>(lines.size()));
     EXPECT_EQ(test::AsSet(lines).size(), lines.size());
     EXPECT_EQ(test::AsSet(lines), test::AsSet(test::SingleProcessLines(pages.urls, 4)));
+}
+
+// A stop finishes and records the pages in progress, and hands back those
+// read ahead, so that nothing waits for the claim time-out.
+TEST(FleetTest, AStoppedWorkerLeavesNothingPending)
+{
+    RedisServer server;
+    test::FleetPages pages(60, 0, std::chrono::milliseconds(30));
+    const FleetTarget target = Target(server.Url(), "stopped");
+    AddressListSource addresses(pages.urls);
+    ASSERT_EQ(EnqueueAddresses(target, addresses).added, 60);
+
+    std::atomic<bool> stop{false};
+    FleetWorkerSettings settings;
+    settings.target = target;
+    settings.threadIndex = 1;
+    settings.follow = true;
+    settings.stop = &stop;
+    FleetWorkerResult first;
+    std::thread worker([&] { first = RunFleetWorker(settings); });
+    ASSERT_TRUE(pages.site.WaitForRequests(10, std::chrono::seconds(30)));
+    stop = true;
+    worker.join();
+    EXPECT_TRUE(first.stopped);
+    EXPECT_EQ(first.error.problem, FleetProblem::Stopped);
+    EXPECT_EQ(FleetExitCode(first.error.problem), kFleetExitStopped);
+
+    const FleetStatus status = ReadFleetStatus(target);
+    EXPECT_EQ(status.inFlight, 0);
+    EXPECT_EQ(status.done, first.pagesDone);
+    EXPECT_EQ(status.done + status.queued, 60);
+    EXPECT_LT(status.done, 60);
+
+    settings.follow = false;
+    settings.stop = nullptr;
+    settings.drainGrace = std::chrono::milliseconds(200);
+    settings.threadIndex = 5;
+    const FleetWorkerResult second = RunFleetWorker(settings);
+    ASSERT_TRUE(second.error.Ok()) << second.error.detail;
+    EXPECT_EQ(ReadFleetStatus(target).done, 60);
+    const std::vector<std::string> lines = test::CollectedLines(CollectSettings{target, false, nullptr});
+    EXPECT_EQ(test::AsSet(lines).size(), lines.size());
+    EXPECT_EQ(test::AsSet(lines), test::AsSet(test::SingleProcessLines(pages.urls, 6)));
 }
 
 } // namespace
