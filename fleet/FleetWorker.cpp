@@ -1,5 +1,6 @@
 #include "fleet/FleetWorker.h"
 
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <unistd.h>
