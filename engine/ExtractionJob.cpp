@@ -28,7 +28,8 @@ ExtractionJob::ExtractionJob(ExtractionHost& host, JobSetup setup, std::unique_p
     state_.useWinInet = setup_.secondFetchPath;
     state_.suffixText = setup_.suffixText;
     state_.source = source_.get();
-    state_.sinks.push_back(&state_.resultFile);
+    if (!setup_.withoutResultFile)
+        state_.sinks.push_back(&state_.resultFile);
     if (setup_.sharedSeen)
         state_.seen = setup_.sharedSeen;
 }
@@ -50,7 +51,9 @@ JobStart ExtractionJob::Start()
             return start;
     }
     bool created = false;
-    if (setup_.resultPath.empty()) {
+    if (setup_.withoutResultFile) {
+        created = true;
+    } else if (setup_.resultPath.empty()) {
         CreateFolderTree(setup_.saveFolder + "/");
         created = state_.resultFile.CreateDated(setup_.saveFolder, FormatTimestamp());
     } else {

@@ -170,7 +170,7 @@ void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string
         host.StatusChanged(StatusUpdate{StatusField::PageTitle, 0, title});
         result.recorded = RecordFindings(CandidateTarget{host, state, address}, objects, page, findings);
         if (result.recorded && state.source)
-            state.source->Done(address);
+            state.source->Done(result);
         Report(host, StatusField::DomainsAfterPage, state.extractedCount);
         --state.runningCount;
         decremented = true;
