@@ -21,6 +21,9 @@ public:
     // under the job lock). Sources that track progress, such as a queue that
     // must be acknowledged, use it.
     virtual void Done(const PageResult& /*page*/) {}
+    // An address given by Next that no worker will take: the job stopped
+    // while it waited for a free slot (from the job's dispatcher).
+    virtual void NotStarted(const std::string& /*address*/) {}
 };
 
 } // namespace harvina

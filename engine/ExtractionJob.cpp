@@ -160,6 +160,7 @@ void ExtractionJob::Dispatch()
         if (!address)
             break;
         if (!WaitForSlot(threads)) {
+            source_->NotStarted(*address);
             stoppedEarly_ = true;
             break;
         }
