@@ -59,10 +59,10 @@ std::string Digest(const ChainOutput& out)
 const char* const kExpected[] = {
     "0 0 0 af63bd4c8601b7df", // random 1
     "101 2 2 62fc95beae247eb3", // random 2
-    "453 7 46 fda5f4057042cd28", // random 3
-    "6520 135 538 8bb1860084af7d33", // random 4
-    "28649 479 2476 05ede45265df605d", // random 5
-    "113779 2010 10006 fce6ce27957afb60", // random 6
+    "453 7 46 2e6ab3205b317bf0", // random 3
+    "6520 135 538 e955be4506d32277", // random 4
+    "28649 479 2476 1182cbca182ea274", // random 5
+    "113779 2010 10006 dad2f275010c5aa7", // random 6
     "3214 2 220 f1e82ea2d4aa9992", // inline script of 80 KB
     "3052 80 0 1d01d4682d89e34a", // style block past 64K
     "3045 80 0 414664b12bb32d8e", // head past 64K

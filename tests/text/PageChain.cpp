@@ -41,25 +41,25 @@ ChainOutput RunChain(std::string_view fetched)
     return out;
 }
 
-ChainOutput ReferenceChain(std::string_view fetched)
+ChainOutput ReferenceChain(std::string_view fetched, ReferenceRegex::Engine engine)
 {
     const TextCleaner cleaner;
     const ReplaceOptions exact{.caseSensitive = true};
     const std::string page = ReplaceEach(ReplaceEach(fetched, "<", " <", exact), ">", "> ", exact);
-    std::string text = ReferenceRegex(cleaner.RemoveComments({}, false)).Replace(page);
-    text = ReferenceRegex(cleaner.RemoveNonContent({}, false)).Replace(text);
+    std::string text = ReferenceRegex(cleaner.RemoveComments({}, false), engine).Replace(page);
+    text = ReferenceRegex(cleaner.RemoveNonContent({}, false), engine).Replace(text);
     text = ReplaceEach(text, "<p|</p>|<br>|</ br>|</br>|<br />",
                        "\r\n<p|\r\n</p>|\r\n<br>|\r\n</ br>|\r\n</br>|\r\n<br />");
     text = ReplaceEach(text, "Width>|Height>|Width<|Height<", LocalText("Width＞|Height＞|Width＜|Height＜"));
-    text = DecodeEntities(ReferenceRegex(cleaner.HtmlToText({}, false)).Replace(text));
+    text = DecodeEntities(ReferenceRegex(cleaner.HtmlToText({}, false), engine).Replace(text));
 
     ChainOutput out;
     out.text = text;
-    const ReferenceRegex cleanup(CleanupPattern());
-    for (const std::string& match : ReferenceRegex(AddressPattern()).MatchTexts(text))
+    const ReferenceRegex cleanup(CleanupPattern(), engine);
+    for (const std::string& match : ReferenceRegex(AddressPattern(), engine).MatchTexts(text))
         out.textDomains.push_back(LowerLocalText(cleanup.Replace(HostOfAddress(match))));
 
-    const ReferenceRegex equals(LocalText("[\\s　]{0,10}=[\\s　]{0,10}"));
+    const ReferenceRegex equals(LocalText("[\\s　]{0,10}=[\\s　]{0,10}"), engine);
     MarkupReader reader;
     reader.FindAll(page, "a");
     for (int k = 1; k <= reader.Count(); ++k) {

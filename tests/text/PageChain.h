@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/text/ReferenceRegex.h"
+
 namespace harvina::testing {
 
 // What the page worker takes from one fetched page: the cleaned text, the text
@@ -21,6 +23,7 @@ struct ChainOutput {
 
 // The same steps written out plainly, every regular expression through the
 // reference engine, the line-break and size-comparison steps through ReplaceEach.
-[[nodiscard]] ChainOutput ReferenceChain(std::string_view fetched);
+[[nodiscard]] ChainOutput ReferenceChain(std::string_view fetched,
+                                         ReferenceRegex::Engine engine = ReferenceRegex::Engine::kJit);
 
 } // namespace harvina::testing

@@ -5,8 +5,8 @@
 
 namespace harvina::testing {
 
-ReferenceRegex::ReferenceRegex(std::string_view pattern, bool ignoreCase, bool multiline)
-    : pattern_(pattern), ignoreCase_(ignoreCase), multiline_(multiline)
+ReferenceRegex::ReferenceRegex(std::string_view pattern, Engine engine, bool ignoreCase, bool multiline)
+    : pattern_(pattern), engine_(engine), ignoreCase_(ignoreCase), multiline_(multiline)
 {
 }
 
@@ -16,7 +16,8 @@ std::vector<std::vector<size_t>> ReferenceRegex::Matches(std::string_view subjec
     std::vector<std::vector<size_t>> all;
     if (!engine.Compile(LocalToCodePoints(pattern_), ignoreCase_, multiline_))
         return all;
-    engine.SetBounds(RegexEngine::kUnbounded);
+    engine.SetMatching(engine_ == Engine::kJit ? RegexEngine::Matching::kUnlimited
+                                               : RegexEngine::Matching::kUnlimitedInterpreter);
     const RegexSubject decoded(subject);
     std::vector<size_t> found;
     for (size_t from = 0; from <= decoded.Length() && engine.Find(decoded.CodePoints(), from, found);) {

@@ -7,13 +7,18 @@
 namespace harvina::testing {
 
 // The regular-expression engine run plainly: every start position tried over the
-// whole subject, with no bound on how far one attempt reads or how long it runs.
+// whole subject, with no bound on how far one attempt reads or how long it runs, and
+// no shortcut of the matcher's own.
 // Subjects, patterns and results are local text; spans are byte offsets.
 class ReferenceRegex {
 public:
     static constexpr size_t kUnset = static_cast<size_t>(-1);
+    // The JIT, or the interpreter alone, which checks the JIT's own shortcuts too but
+    // takes quadratic time on some long texts.
+    enum class Engine { kJit, kInterpreter };
 
-    explicit ReferenceRegex(std::string_view pattern, bool ignoreCase = true, bool multiline = true);
+    explicit ReferenceRegex(std::string_view pattern, Engine engine = Engine::kJit, bool ignoreCase = true,
+                            bool multiline = true);
 
     // Per match, begin and end of the match and of each group (kUnset when a group
     // did not take part), in bytes of `subject`.
@@ -24,6 +29,7 @@ public:
 
 private:
     std::string pattern_;
+    Engine engine_;
     bool ignoreCase_;
     bool multiline_;
 };
