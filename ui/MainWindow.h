@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 
 #include <array>
@@ -23,7 +24,8 @@ class SettingsStore;
 // "Vortan·Harvina v1.2.1.0": the input list, the options, the save folder, the
 // start/stop button and the four-part status bar. Each control's object name
 // is its name in the settings; the controls are restored at creation and saved
-// when the window closes, in section "主界面".
+// when the window closes, in section "主界面". The form's places hold at its
+// default size; a FormLayout moves them for other sizes and fonts.
 class MainWindow : public QMainWindow {
     // Parents first: members are built in this order and destroyed in reverse.
     QWidget central_;
@@ -47,6 +49,11 @@ public:
     void PasteInput();
     void OpenGenerator();
     void ApplyEnableRules();
+    // Adds lines after the input list's last line, as one step that Ctrl+Z undoes.
+    void AppendInputLines(const QString& lines);
+    // The start button's caption: the job's state in the program's words, with
+    // its access key.
+    void SetStartCaption(const QString& caption);
 
     // The controls, in the form's order (the host and tests read them).
     QPushButton paste;
@@ -62,17 +69,25 @@ public:
     QLineEdit saveFolder;
     QPushButton openFolder; // sits on the save folder box, so comes after it
     QPushButton start;
+    // A line under the start button: pages done, failures, elapsed time.
+    QLabel progress;
     std::array<QLabel, 4> statusParts;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();
+    void LayOutForm();
+    void ConnectKeys();
+    void FitStatusBar();
     void Persist(QWidget& window, bool restore, const std::string& section);
 
     SettingsStore& settings_;
+    QShortcut startKey_;
+    QShortcut startKeypadKey_;
     WindowHost host_;
     std::unique_ptr<GeneratorWindow> generator_;
 };

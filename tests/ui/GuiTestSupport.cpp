@@ -53,6 +53,12 @@ void FakeMessageBoxes::Show(QWidget*, const QString& title, const QString& text,
     informed.push_back({title, text, icon, modality});
 }
 
+void FakeMessageBoxes::NotifyJobEnd(QWidget*, const JobEndNote& note)
+{
+    informed.push_back({note.title, note.text});
+    jobEnds.push_back(note);
+}
+
 bool FakeMessageBoxes::AskYesNo(QWidget*, const QString& title, const QString& text)
 {
     asked.push_back({title, text});
@@ -80,6 +86,12 @@ QString FakeShellDialogs::ChooseFolder(const QString& title, const QString& pres
 bool FakeShellDialogs::OpenFolder(const QString& path)
 {
     opened.push_back(path);
+    return true;
+}
+
+bool FakeShellDialogs::OpenFile(const QString& path)
+{
+    openedFiles.push_back(path);
     return true;
 }
 

@@ -1,4 +1,6 @@
 #include "ui/MainWindow.h"
+
+#include "ui/AccessKey.h"
 #include "platform/Charset.h"
 #include "settings/SettingsStore.h"
 #include "tests/ui/GuiTestSupport.h"
@@ -119,8 +121,8 @@ public:
     explicit CaptionWatch(QPushButton& button)
     {
         QObject::connect(&timer_, &QTimer::timeout, [this, &button] {
-            if (seen.isEmpty() || seen.back() != button.text())
-                seen << button.text();
+            if (seen.isEmpty() || seen.back() != WithoutAccessKey(button.text()))
+                seen << WithoutAccessKey(button.text());
         });
         timer_.start(1);
     }
@@ -138,11 +140,11 @@ TEST_F(JobFromWindowTest, WholeJobFromTheStartButton)
     CaptionWatch captions(window_->start);
 
     window_->start.click();
-    EXPECT_EQ(window_->start.text(), "停止提取") << "the click returns at once, the job runs on";
+    EXPECT_EQ(WithoutAccessKey(window_->start.text()), "停止提取") << "the click returns at once, the job runs on";
     ASSERT_TRUE(WaitForJobEnd());
 
     EXPECT_EQ(server.hits, 3);
-    EXPECT_EQ(window_->start.text(), "开始提取");
+    EXPECT_EQ(WithoutAccessKey(window_->start.text()), "开始提取");
     EXPECT_TRUE(captions.seen.contains("停止提取"));
     EXPECT_TRUE(captions.seen.contains("正在停止"));
     EXPECT_FALSE(window_->Host().SecondPathUsed());
@@ -181,7 +183,7 @@ TEST_F(JobFromWindowTest, SecondPressStopsTheJob)
     window_->threads.setCurrentIndex(0);
     bool pressedWhileRunning = false;
     QTimer::singleShot(120, [&] {
-        pressedWhileRunning = window_->start.text() == "停止提取";
+        pressedWhileRunning = WithoutAccessKey(window_->start.text()) == "停止提取";
         window_->start.click();
     });
 
@@ -193,7 +195,7 @@ TEST_F(JobFromWindowTest, SecondPressStopsTheJob)
     EXPECT_GE(server.hits, 1);
     EXPECT_EQ(Report().pagesStarted, server.hits) << "no worker starts after the request";
     EXPECT_TRUE(Report().stopped);
-    EXPECT_EQ(window_->start.text(), "开始提取");
+    EXPECT_EQ(WithoutAccessKey(window_->start.text()), "开始提取");
     ASSERT_EQ(boxes_.informed.size(), 1u) << "one completion message, from the job itself";
     EXPECT_TRUE(boxes_.informed[0].text.startsWith(
         QStringLiteral("提取完成，已提取 %1 个域名！").arg(Report().domains)));
@@ -211,7 +213,7 @@ TEST_F(JobFromWindowTest, ResultFileThatCannotBeCreatedIsReported)
     EXPECT_FALSE(window_->Host().JobRunning());
     QCoreApplication::processEvents();
     EXPECT_EQ(server.hits, 0) << "no job without a result file";
-    EXPECT_EQ(window_->start.text(), "开始提取");
+    EXPECT_EQ(WithoutAccessKey(window_->start.text()), "开始提取");
     ASSERT_EQ(boxes_.informed.size(), 1u);
     EXPECT_EQ(boxes_.informed[0].title, "信息：");
     EXPECT_TRUE(boxes_.informed[0].text.startsWith("无法创建结果文件：")) << boxes_.informed[0].text.toStdString();

@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include "ui/AccessKey.h"
+
 #include "ui/QtSettingsHost.h"
 #include "platform/Charset.h"
 #include "settings/SettingsStore.h"
@@ -82,7 +84,7 @@ TEST_F(MainWindowTest, FirstRunShowsTheFormDefaults)
     EXPECT_EQ(window.suffixes.text(), ".com|.cn|.net");
     EXPECT_FALSE(window.suffixes.isEnabled());
     EXPECT_EQ(window.saveFolder.text(), QDir::homePath() + "/域名提取结果");
-    EXPECT_EQ(window.start.text(), "开始提取");
+    EXPECT_EQ(WithoutAccessKey(window.start.text()), "开始提取");
     ASSERT_EQ(window.threads.count(), 20);
     EXPECT_EQ(window.threads.itemText(0), "使用 1 个线程提取");
     EXPECT_EQ(window.threads.itemText(19), "使用 20 个线程提取");
@@ -116,7 +118,7 @@ TEST_F(MainWindowTest, FirstRunShowsTheFormDefaults)
         ASSERT_NE(control, nullptr) << p.name;
         EXPECT_EQ(control->geometry(), p.rect) << p.name;
         if (p.caption) {
-            EXPECT_EQ(control->property("text").toString(), QString::fromUtf8(p.caption)) << p.name;
+            EXPECT_EQ(WithoutAccessKey(control->property("text").toString()), QString::fromUtf8(p.caption)) << p.name;
         }
     }
 
@@ -219,8 +221,18 @@ TEST_F(MainWindowTest, FolderButtonChoosesAndOpensTheSaveFolder)
     window.openFolder.click();
     EXPECT_EQ(window.saveFolder.text(), "/data/新");
 
+    // A folder the first job has not made yet is told, not silently skipped.
     RightPress(window.openFolder);
-    EXPECT_EQ(shell_.opened, QStringList{"/data/新"});
+    EXPECT_TRUE(shell_.opened.isEmpty());
+    ASSERT_EQ(boxes_.informed.size(), 1u);
+    EXPECT_EQ(boxes_.informed[0].text, "保存目录还不存在：/data/新\n开始提取时会自动创建。");
+
+    const QString existing = dir_.filePath(QStringLiteral("结果"));
+    ASSERT_TRUE(QDir().mkpath(existing));
+    window.saveFolder.setText(existing);
+    RightPress(window.openFolder);
+    EXPECT_EQ(shell_.opened, QStringList{existing});
+    EXPECT_EQ(boxes_.informed.size(), 1u);
 }
 
 TEST_F(MainWindowTest, ImportButtonAppendsFilePaths)

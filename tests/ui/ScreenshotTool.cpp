@@ -28,6 +28,7 @@ public:
     {
         last = text;
     }
+    void NotifyJobEnd(QWidget*, const JobEndNote& note) override { last = note.text; }
     bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
     QString last;
 };
