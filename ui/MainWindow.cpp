@@ -246,8 +246,13 @@ void MainWindow::SetStartCaption(const QString& caption)
     start.setText(WithAccessKey(caption, 'S'));
 }
 
-void MainWindow::AppendInputLines(const QString& lines)
+void MainWindow::AppendInputLines(const QString& given)
 {
+    QString lines = given;
+    while (lines.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
+    if (lines.isEmpty())
+        return;
     QTextCursor cursor(input.document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
@@ -304,9 +309,9 @@ void MainWindow::OpenGenerator()
 {
     if (!generator_) {
         generator_ = std::make_unique<GeneratorWindow>(
-            this, [this](QWidget& window, bool restore, const std::string& section) {
-                Persist(window, restore, section);
-            });
+            this,
+            [this](QWidget& window, bool restore, const std::string& section) { Persist(window, restore, section); },
+            [this](const QString& lines) { AppendInputLines(lines); });
     }
     generator_->show();
     generator_->raise();

@@ -1,5 +1,6 @@
 #include "settings/InitApplication.h"
 #include "ui/MainWindow.h"
+#include "ui/QtChineseTexts.h"
 #include "ui/QtSettingsHost.h"
 #include "settings/SettingsLocation.h"
 #include "platform/Charset.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Harvina"));
     QApplication::setDesktopFileName(QStringLiteral("harvina"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("harvina")));
+    const QtChineseTexts qtTexts;
 
     SettingsStore& settings = GlobalSettingsStore();
     (void)OpenApplicationSettings(LocalText("Vortan·Harvina"));
