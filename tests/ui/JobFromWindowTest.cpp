@@ -158,6 +158,17 @@ TEST_F(JobFromWindowTest, WholeJobFromTheStartButton)
     EXPECT_EQ(lines, (QStringList{"ab-1.cn", "ab-2.cn", "ab-3.cn", "link-1.example.net", "link-2.example.net",
                                   "link-3.example.net"}));
 
+    // The completion box adds the result file, which it can open.
+    ASSERT_EQ(boxes_.jobEnds.size(), 1u);
+    const JobEndNote& end = boxes_.jobEnds[0];
+    const QString resultPath = QString::fromStdString(Utf8Text(Report().resultPath));
+    EXPECT_TRUE(QFile::exists(end.resultPath));
+    EXPECT_EQ(end.resultPath, resultPath);
+    EXPECT_TRUE(end.text.endsWith("\n结果文件：" + resultPath)) << end.text.toStdString();
+    EXPECT_FALSE(end.text.contains("停止"));
+    // Beside the status bar: pages done of the known total, failures, time.
+    EXPECT_TRUE(window_->progress.text().startsWith("已完成 3/3 页，失败 0 页，用时 ")) << window_->progress.text().toStdString();
+
     EXPECT_EQ(window_->statusParts[0].text(), "第 3 个");
     EXPECT_EQ(window_->statusParts[1].text(), "0 个线程");
     EXPECT_EQ(window_->statusParts[2].text(), "已提取 6 个域名");
@@ -199,6 +210,28 @@ TEST_F(JobFromWindowTest, SecondPressStopsTheJob)
     ASSERT_EQ(boxes_.informed.size(), 1u) << "one completion message, from the job itself";
     EXPECT_TRUE(boxes_.informed[0].text.startsWith(
         QStringLiteral("提取完成，已提取 %1 个域名！").arg(Report().domains)));
+    EXPECT_TRUE(boxes_.informed[0].text.contains("\n提取已按要求停止，停止后没有再开始新的网页。\n结果文件："))
+        << "a stopped job says so";
+    EXPECT_TRUE(window_->progress.text().endsWith("，已停止")) << window_->progress.text().toStdString();
+}
+
+TEST_F(JobFromWindowTest, ProgressCountsFailuresAndTheTotalOnlyWhenKnown)
+{
+    PageServer server;
+    // Nothing listens on the port of a listener that was closed again.
+    window_->input.setPlainText(server.Pages(2) + "\nhttp://127.0.0.1:1/gone");
+    window_->start.click();
+    ASSERT_TRUE(WaitForJobEnd());
+    EXPECT_TRUE(window_->progress.text().startsWith("已完成 3/3 页，失败 1 页，用时 ")) << window_->progress.text().toStdString();
+
+    QFile list(dir_.filePath("list.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(server.Pages(2).toUtf8());
+    list.close();
+    window_->input.setPlainText(list.fileName());
+    window_->start.click();
+    ASSERT_TRUE(WaitForJobEnd());
+    EXPECT_TRUE(window_->progress.text().startsWith("已完成 2 页，失败 0 页，")) << "a list file's length is not known ahead";
 }
 
 TEST_F(JobFromWindowTest, ResultFileThatCannotBeCreatedIsReported)
@@ -228,6 +261,8 @@ TEST_F(JobFromWindowTest, ClosingDuringAJobStopsItCleanly)
     while (server.hits < 2)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     window_->close();
+    ASSERT_EQ(boxes_.asked.size(), 1u) << "closing during a job asks first";
+    EXPECT_EQ(boxes_.asked[0].text, "正在提取，是否停止提取并关闭窗口？\n已写入结果文件的域名会保留。");
     EXPECT_FALSE(window_->Host().JobRunning()) << "the job has ended with the window";
     EXPECT_LT(server.hits, 30);
     QCoreApplication::processEvents();
@@ -241,6 +276,23 @@ TEST_F(JobFromWindowTest, ClosingDuringAJobStopsItCleanly)
     EXPECT_GE(lines.size(), 2);
     for (const QString& line : lines)
         EXPECT_TRUE(line.startsWith("ab-") || line.startsWith("link-")) << line.toStdString();
+}
+
+TEST_F(JobFromWindowTest, NoToTheCloseQuestionKeepsWindowAndJob)
+{
+    PageServer server(std::chrono::milliseconds(40));
+    window_->input.setPlainText(server.Pages(4));
+    window_->threads.setCurrentIndex(0);
+    window_->start.click();
+    boxes_.answerYes = false;
+    window_->close();
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(window_->Host().JobRunning());
+    ASSERT_TRUE(WaitForJobEnd());
+    EXPECT_EQ(server.hits, 4) << "the job ran to its end";
+    window_->close();
+    EXPECT_EQ(boxes_.asked.size(), 1u) << "no question once the job has ended";
+    EXPECT_FALSE(window_->isVisible());
 }
 
 TEST_F(JobFromWindowTest, RightPressStartsOnTheSecondPathAndStopsToo)
