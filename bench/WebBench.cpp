@@ -1,7 +1,10 @@
-// Page fetches from a loopback server by 20 threads at once, and body decoding.
+// Page fetches from a loopback server by 20 threads at once, the job-wide rate
+// limit, and body decoding.
 #include "platform/Charset.h"
 #include "tests/support/GzipFixture.h"
 #include "web/DecodeBody.h"
+#include "web/FetchPacer.h"
+#include "web/PageFetch.h"
 #include "web/WebClient.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace harvina {
 namespace {
@@ -89,6 +93,36 @@ void BM_FetchGzipPages(benchmark::State& state)
     FetchPages(state, "/gzip");
 }
 BENCHMARK(BM_FetchGzipPages)->Threads(kFetchThreads)->UseRealTime();
+
+// 20 workers fetch pages through one pacer set to `state.range(0)` pages a second;
+// rate_ratio is the rate achieved over the rate asked for (1.0 is exact, below 1
+// means the pacer or the fetches held the job back).
+void BM_PacedFetchRate(benchmark::State& state)
+{
+    constexpr int kPagesEach = 10;
+    const double rate = static_cast<double>(state.range(0));
+    const std::string url = Site().Url("/small");
+    double ratio = 0;
+    for (auto _ : state) {
+        FetchPacer pacer(rate);
+        RequestOptions options;
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> workers;
+        for (int i = 0; i < kFetchThreads; ++i) {
+            workers.emplace_back([&] {
+                for (int k = 0; k < kPagesEach; ++k)
+                    benchmark::DoNotOptimize(FetchPage(url, FetchPath::WinHttp, options, &pacer));
+            });
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The first turn is at once, so N pages span N - 1 intervals.
+        ratio = (kFetchThreads * kPagesEach - 1) / seconds / rate;
+    }
+    state.counters["rate_ratio"] = ratio;
+}
+BENCHMARK(BM_PacedFetchRate)->Arg(50)->Arg(200)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DecodeUtf8Page(benchmark::State& state)
 {

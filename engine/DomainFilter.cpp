@@ -69,27 +69,55 @@ void AcceptLinkElement(const CandidateTarget& target, const MarkupReader& reader
     AcceptLinkCandidate(target, ReadLinkElement(reader, element));
 }
 
+namespace {
+
+// The suffix restriction, read at the moment of the test: a containment test
+// over the "|"-separated items, ASCII case ignored.
+bool PassesSuffixRestriction(const CandidateTarget& target, const std::string& domain)
+{
+    if (!target.host.RestrictSuffixChecked())
+        return true;
+    KeywordOptions options;
+    options.anyOne = true;
+    options.separator = "|";
+    options.ignoreCase = true;
+    return ContainsKeywords(domain, target.state.suffixText, options);
+}
+
+} // namespace
+
 void RecordDomain(const CandidateTarget& target, const std::string& domain, DomainPass pass)
 {
+    RecordCandidates(target, {Candidate{domain, pass}});
+}
+
+bool RecordCandidates(const CandidateTarget& target, const std::vector<Candidate>& candidates)
+{
     ExtractionState& state = target.state;
-    // Seen first: an empty or refused domain stays seen for the rest of the job.
-    if (!state.seenDomains.AddIfAbsent(domain) || domain.empty())
-        return;
-    if (target.host.RestrictSuffixChecked()) {
-        KeywordOptions options;
-        options.anyOne = true;
-        options.separator = "|";
-        options.ignoreCase = true;
-        if (!ContainsKeywords(domain, state.suffixText, options))
-            return;
+    PageCandidates page;
+    page.page = target.page;
+    page.domains.reserve(candidates.size());
+    for (const Candidate& candidate : candidates) {
+        page.domains.push_back(candidate.domain);
+        page.passes.push_back(candidate.pass);
+        page.wanted.push_back(!candidate.domain.empty() && PassesSuffixRestriction(target, candidate.domain));
     }
-    ++state.extractedCount;
-    const AcceptedDomain accepted{domain, target.page, pass};
-    bool stored = true;
-    for (DomainSink* sink : state.sinks)
-        stored = sink->Store(accepted) && stored;
-    if (!stored)
-        ++state.unwrittenCount;
+    // Seen first: an empty or refused domain stays seen for the rest of the job.
+    std::vector<bool> added;
+    if (!state.seen->AddIfAbsent(page, added))
+        return false;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!added[i] || !page.wanted[i])
+            continue;
+        ++state.extractedCount;
+        const AcceptedDomain accepted{page.domains[i], target.page, candidates[i].pass};
+        bool stored = true;
+        for (DomainSink* sink : state.sinks)
+            stored = sink->Store(accepted) && stored;
+        if (!stored)
+            ++state.unwrittenCount;
+    }
+    return true;
 }
 
 } // namespace harvina

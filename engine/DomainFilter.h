@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/DomainPass.h"
 
@@ -49,5 +50,14 @@ void AcceptLinkCandidate(const CandidateTarget& target, const LinkCandidate& lin
 
 // Duplicate test, suffix restriction, count, and the domain to every sink.
 void RecordDomain(const CandidateTarget& target, const std::string& domain, DomainPass pass);
+
+// The same for the candidates of one page at once, in their order, so that a
+// shared duplicate test is asked once a page. False when it could not be
+// asked: nothing of the page was counted or stored.
+struct Candidate {
+    std::string domain;
+    DomainPass pass = DomainPass::Text;
+};
+bool RecordCandidates(const CandidateTarget& target, const std::vector<Candidate>& candidates);
 
 } // namespace harvina

@@ -5,12 +5,14 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "engine/SeenDomains.h"
+
 namespace harvina {
 
 // The domains a job has already tested, compared byte for byte (no folding,
 // no trimming). Not locked: callers hold the job lock, except Clear, which
 // runs before any worker of the job exists.
-class DomainSet {
+class DomainSet final : public SeenDomains {
 public:
     // Beyond this many keys new ones are no longer stored: they are reported
     // as absent, so a huge job may write a duplicate rather than lose a domain.
@@ -18,6 +20,7 @@ public:
 
     // True (and inserted) when the key was not present yet.
     bool AddIfAbsent(std::string_view key);
+    bool AddIfAbsent(const PageCandidates& candidates, std::vector<bool>& added) override;
     void Clear();
     [[nodiscard]] std::size_t Size() const { return keys_.size(); }
 

@@ -2,6 +2,7 @@
 
 #include "engine/JobPhase.h"
 #include "engine/JobReport.h"
+#include "engine/PageResult.h"
 #include "engine/StatusUpdate.h"
 
 namespace harvina {
@@ -33,6 +34,9 @@ public:
     // A status value changed. Workers report in parallel; updates of the
     // domain count and the title come one page at a time, in order.
     virtual void StatusChanged(const StatusUpdate& /*update*/) {}
+    // A page is done: fetched and parsed, or failed. From the worker's thread,
+    // as its page ends (in parallel with other workers).
+    virtual void PageFinished(const PageResult& /*page*/) {}
     // The job has ended: the last thing it reports.
     virtual void JobFinished(const JobReport& /*report*/) {}
 };

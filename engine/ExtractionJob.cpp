@@ -21,12 +21,16 @@ constexpr std::chrono::milliseconds kSlotPoll{100};
 int ThreadLimit(int threadIndex) { return std::clamp(threadIndex + 1, 1, kMaxThreads); }
 
 ExtractionJob::ExtractionJob(ExtractionHost& host, JobSetup setup, std::unique_ptr<AddressSource> source)
-    : host_(host), setup_(std::move(setup)), source_(std::move(source))
+    : host_(host), setup_(std::move(setup)), source_(std::move(source)), pacer_(setup_.request.pagesPerSecond)
 {
+    state_.request = setup_.request;
+    state_.pacer = &pacer_;
     state_.useWinInet = setup_.secondFetchPath;
     state_.suffixText = setup_.suffixText;
     state_.source = source_.get();
     state_.sinks.push_back(&state_.resultFile);
+    if (setup_.sharedSeen)
+        state_.seen = setup_.sharedSeen;
 }
 
 ExtractionJob::~ExtractionJob()
@@ -184,6 +188,9 @@ JobReport ExtractionJob::Finish()
     report.pagesFetched = state_.fetchedCount;
     report.pagesFailed = state_.failedCount;
     report.resultPath = state_.resultFile.Path();
+    std::lock_guard lock(state_.failuresMutex);
+    report.failures = std::move(state_.failures);
+    report.failuresCut = state_.failuresCut;
     return report;
 }
 

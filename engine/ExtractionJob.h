@@ -15,6 +15,9 @@
 #include "engine/JobProgress.h"
 #include "engine/JobReport.h"
 #include "engine/JobStart.h"
+#include "engine/SeenDomains.h"
+#include "web/FetchPacer.h"
+#include "web/RequestOptions.h"
 
 namespace harvina {
 
@@ -36,6 +39,10 @@ struct JobSetup {
     std::string suffixText;
     // Fetch with the second path.
     bool secondFetchPath = false;
+    // A duplicate test shared with other jobs (not owned); none: the job's own.
+    SeenDomains* sharedSeen = nullptr;
+    // How pages are fetched: proxy, agent, headers, limits, retries, rate.
+    RequestOptions request;
 };
 
 // One extraction job: it takes page addresses from its source, runs up to the
@@ -88,6 +95,7 @@ private:
     const JobSetup setup_;
     std::unique_ptr<AddressSource> source_;
     ExtractionState state_;
+    FetchPacer pacer_;
     bool stoppedEarly_ = false;
 
     mutable std::mutex phaseMutex_;

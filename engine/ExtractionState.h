@@ -8,11 +8,15 @@
 
 #include "engine/DomainSet.h"
 #include "engine/DomainSink.h"
+#include "engine/PageResult.h"
 #include "engine/ResultFile.h"
+#include "web/PageFetch.h"
+#include "web/RequestOptions.h"
 
 namespace harvina {
 
 class AddressSource;
+class FetchPacer;
 
 // The state of one extraction job, shared by its dispatcher and its workers.
 // Counters change by single atomic steps; what jobLock guards is marked.
@@ -34,12 +38,21 @@ struct ExtractionState {
     std::atomic<std::int32_t> extractedCount{0};
     std::int32_t unwrittenCount = 0;
     DomainSet seenDomains;
+    // The duplicate test in use: seenDomains, or a set shared by many jobs.
+    SeenDomains* seen = &seenDomains;
     ResultFile resultFile;
     std::vector<DomainSink*> sinks; // the result file's sink first
 
     std::int64_t startTick = 0;
     std::string suffixText;
     AddressSource* source = nullptr;
+    RequestOptions request;
+    FetchPacer* pacer = nullptr;
+
+    // The failed pages kept for the report; guarded by failuresMutex.
+    std::mutex failuresMutex;
+    std::vector<PageResult> failures;
+    bool failuresCut = false;
 };
 
 } // namespace harvina

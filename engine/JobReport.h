@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "engine/PageResult.h"
 
 namespace harvina {
 
@@ -15,6 +19,12 @@ struct JobReport {
     std::int32_t pagesFetched = 0;   // a response with a usable body arrived
     std::int32_t pagesFailed = 0;    // no usable response
     std::string resultPath;          // local text
+    // The pages that failed, in the order they ended: the first
+    // kMaxReportedFailures of them; `failuresCut` when there were more.
+    std::vector<PageResult> failures;
+    bool failuresCut = false;
+
+    static constexpr std::size_t kMaxReportedFailures = 10000;
 };
 
 } // namespace harvina

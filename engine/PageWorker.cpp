@@ -5,19 +5,19 @@
 
 #include "engine/AddressSource.h"
 #include "engine/ExtractionState.h"
+#include "engine/JobReport.h"
 #include "engine/DomainFilter.h"
 #include "engine/ExtractionHost.h"
 #include "text/MarkupReader.h"
 #include "text/RegexMatcher.h"
 #include "text/TextBetween.h"
 #include "text/TextCleaner.h"
-#include "web/WebClient.h"
+#include "web/PageFetch.h"
 
 namespace harvina {
 
 namespace {
 
-constexpr double kFetchTimeLimitSeconds = 60.0;
 // A status bar shows one short line; a page may hold megabytes between its
 // title tags.
 constexpr std::size_t kMaxTitleBytes = 1024;
@@ -44,7 +44,6 @@ std::string CutLocalText(std::string text, std::size_t limit)
 
 // The objects of one page, used on the worker's thread only.
 struct PageObjects {
-    WebClient client;
     TextCleaner cleaner;
     RegexMatcher addressMatcher;
     RegexMatcher cleanupMatcher;
@@ -89,22 +88,32 @@ void ReadLinks(PageObjects& objects, const std::string& page, PageFindings& find
 }
 
 // Called with the lock held. A pass whose box was off before the lock but is
-// on now is found here, late.
-void RecordFindings(const CandidateTarget& target, PageObjects& objects, const std::string& page,
+// on now is found here, late. False when the page's domains could not all be
+// recorded (a shared duplicate test or sink out of reach).
+bool RecordFindings(const CandidateTarget& target, PageObjects& objects, const std::string& page,
                     PageFindings& findings)
 {
+    std::vector<Candidate> candidates;
     if (target.host.ExtractTextChecked()) {
         if (!findings.textSearched)
             FindTextDomains(objects, page, findings);
-        for (const std::string& domain : findings.textDomains)
-            RecordDomain(target, domain, DomainPass::Text);
+        for (std::string& domain : findings.textDomains)
+            candidates.push_back(Candidate{std::move(domain), DomainPass::Text});
     }
     if (target.host.ExtractLinksChecked()) {
         if (!findings.linksRead)
             ReadLinks(objects, page, findings);
-        for (const LinkCandidate& link : findings.links)
-            AcceptLinkCandidate(target, link);
+        // The pictures-only box is read per candidate, as the filter reads it.
+        for (LinkCandidate& link : findings.links)
+            if ((!target.host.ImagesOnlyChecked() || link.wrapsImage) && link.hasHost)
+                candidates.push_back(Candidate{std::move(link.domain), DomainPass::Link});
     }
+    if (!RecordCandidates(target, candidates))
+        return false;
+    bool stored = true;
+    for (DomainSink* sink : target.state.sinks)
+        stored = sink->Flush() && stored;
+    return stored;
 }
 
 } // namespace
@@ -129,23 +138,25 @@ std::string SpaceMarkup(std::string_view page)
 
 void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string& address)
 {
+    PageResult result;
+    result.address = address;
     bool decremented = false;
     try {
         PageObjects objects;
-        objects.client.CreateRequest();
         objects.addressMatcher.Create(AddressPattern());
         objects.cleanupMatcher.Create(CleanupPattern());
         Report(host, StatusField::PagesStarted, state.startedCount);
         Report(host, StatusField::WorkersRunning, state.runningCount);
 
-        const std::string body = state.useWinInet
-                                     ? objects.client.FetchWithWinInet(address, kFetchTimeLimitSeconds)
-                                     : objects.client.FetchWithWinHttp(address, kFetchTimeLimitSeconds);
-        ++(body.empty() ? state.failedCount : state.fetchedCount);
-        const std::string page = SpaceMarkup(body);
-        // The raw body is no longer needed; waiting for the lock with it would
+        PageFetchResult fetched = FetchPage(address, state.useWinInet ? FetchPath::WinInet : FetchPath::WinHttp,
+                                            state.request, state.pacer, &state.cancelFetches);
+        result.fetch = std::move(fetched.report);
+        result.attempts = fetched.attempts;
+        ++(result.Fetched() ? state.fetchedCount : state.failedCount);
+        const std::string page = SpaceMarkup(fetched.text);
+        // The body is no longer needed; waiting for the lock with it would
         // hold up to a capped body per waiting worker.
-        objects.client.Reset();
+        std::string().swap(fetched.text);
 
         const std::string title = CutLocalText(TextBetween(page, "<title>", "</title>"), kMaxTitleBytes);
         PageFindings findings;
@@ -157,8 +168,8 @@ void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string
         std::lock_guard lock(state.jobLock);
         Report(host, StatusField::DomainsWhileParsing, state.extractedCount);
         host.StatusChanged(StatusUpdate{StatusField::PageTitle, 0, title});
-        RecordFindings(CandidateTarget{host, state, address}, objects, page, findings);
-        if (state.source)
+        result.recorded = RecordFindings(CandidateTarget{host, state, address}, objects, page, findings);
+        if (result.recorded && state.source)
             state.source->Done(address);
         Report(host, StatusField::DomainsAfterPage, state.extractedCount);
         --state.runningCount;
@@ -169,6 +180,14 @@ void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string
         if (!decremented)
             --state.runningCount;
     }
+    if (!result.Fetched()) {
+        std::lock_guard lock(state.failuresMutex);
+        if (state.failures.size() < JobReport::kMaxReportedFailures)
+            state.failures.push_back(result);
+        else
+            state.failuresCut = true;
+    }
+    host.PageFinished(result);
 }
 
 } // namespace harvina

@@ -2,6 +2,9 @@
 
 #include "platform/CappedAppend.h"
 #include "platform/CurlGlobal.h"
+#include "platform/CurlOutcome.h"
+#include "platform/HeaderBlanks.h"
+#include "platform/WireUrl.h"
 
 #include <algorithm>
 #include <curl/curl.h>
@@ -37,6 +40,24 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
+// The Retry-After value among the header lines of a response.
+std::optional<std::chrono::seconds> RetryAfterOf(const std::vector<std::string>& headerLines)
+{
+    constexpr std::string_view kName = "retry-after";
+    for (const std::string& line : headerLines) {
+        const size_t colon = line.find(':');
+        const std::string_view name = TrimHeaderBlanks(std::string_view(line).substr(0, std::min(colon, line.size())));
+        if (colon != std::string::npos && name.size() == kName.size() && StartsWithNoCase(name, kName))
+            return RetryAfterFromHeader(std::string_view(line).substr(colon + 1));
+    }
+    return std::nullopt;
+}
+
+bool IsHeaderName(std::string_view name, std::string_view lowered)
+{
+    return name.size() == lowered.size() && StartsWithNoCase(name, lowered);
+}
+
 bool HasLineBreak(std::string_view text)
 {
     return text.find_first_of("\r\n") != std::string_view::npos;
@@ -58,6 +79,7 @@ struct CurlTransfer::Handles {
     bool attached = false;
     std::string method = "GET";
     std::string requestBody;
+    std::optional<std::string> cookie;
 
     ~Handles()
     {
@@ -84,6 +106,11 @@ CurlTransfer::CurlTransfer() : handles_(std::make_unique<Handles>())
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // An explicit empty proxy keeps libcurl from reading the proxy environment.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    // The cookie engine, in memory and for this transfer only: cookies set by one
+    // response of a redirect chain go with its later requests. Each response's
+    // header block is capped, so the jar is bounded by kMaxHeaderBlockBytes times
+    // the responses of one chain.
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::Callbacks::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -105,14 +132,17 @@ void CurlTransfer::SetMethod(std::string_view method)
 
 void CurlTransfer::SetUrl(std::string_view url)
 {
-    if (handles_->easy)
-        curl_easy_setopt(handles_->easy.get(), CURLOPT_URL, std::string(url).c_str());
+    const WireUrl wire = MakeWireUrl(url);
+    refusal_ = wire.refusal;
+    if (handles_->easy && refusal_ == FetchOutcome::Ok)
+        curl_easy_setopt(handles_->easy.get(), CURLOPT_URL, wire.text.c_str());
 }
 
 void CurlTransfer::SetHeaders(const std::vector<std::pair<std::string, std::string>>& headers)
 {
     curl_slist* list = nullptr;
     bool expectGiven = false;
+    std::optional<std::string> cookie;
     auto add = [&list](const std::string& line) {
         if (curl_slist* grown = curl_slist_append(list, line.c_str()))
             list = grown;
@@ -121,15 +151,24 @@ void CurlTransfer::SetHeaders(const std::vector<std::pair<std::string, std::stri
         // A line break inside a name or value would smuggle in headers of its own.
         if (name.empty() || HasLineBreak(name) || HasLineBreak(value))
             continue;
+        if (IsHeaderName(name, "cookie")) {
+            // Given cookies join those the chain collects, in one Cookie line.
+            cookie = cookie ? *cookie + "; " + value : value;
+            continue;
+        }
         expectGiven = expectGiven || StartsWithNoCase(name, "expect");
+        const std::string sent = IsHeaderName(name, "referer") ? WireHeaderUrl(value) : value;
         // "Name;" is libcurl's spelling of a header sent with an empty value.
-        add(value.empty() ? name + ";" : name + ": " + value);
+        add(sent.empty() ? name + ";" : name + ": " + sent);
     }
     if (!expectGiven)
         add("Expect:");
     handles_->headers.reset(list);
-    if (handles_->easy)
-        curl_easy_setopt(handles_->easy.get(), CURLOPT_HTTPHEADER, list);
+    handles_->cookie = std::move(cookie);
+    if (!handles_->easy)
+        return;
+    curl_easy_setopt(handles_->easy.get(), CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(handles_->easy.get(), CURLOPT_COOKIE, handles_->cookie ? handles_->cookie->c_str() : nullptr);
 }
 
 void CurlTransfer::SetBody(std::string body)
@@ -160,6 +199,14 @@ void CurlTransfer::SetProxy(std::string_view server, std::string_view bypass)
     curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.empty() ? nullptr : noProxy.c_str());
 }
 
+void CurlTransfer::UseEnvironmentProxy()
+{
+    if (!handles_->easy)
+        return;
+    curl_easy_setopt(handles_->easy.get(), CURLOPT_PROXY, nullptr);
+    curl_easy_setopt(handles_->easy.get(), CURLOPT_NOPROXY, nullptr);
+}
+
 void CurlTransfer::SetProxyCredentials(std::string_view user, std::string_view password)
 {
     if (!handles_->easy)
@@ -182,6 +229,11 @@ void CurlTransfer::SetClientCertificate(std::string_view path)
         curl_easy_setopt(handles_->easy.get(), CURLOPT_SSLCERT, path.empty() ? nullptr : std::string(path).c_str());
 }
 
+void CurlTransfer::SetBodyCap(size_t bytes)
+{
+    bodyCap_ = std::clamp<size_t>(bytes, 1, kHardMaxBodyBytes);
+}
+
 void CurlTransfer::Start()
 {
     if (state_ != TransferState::Idle)
@@ -190,6 +242,12 @@ void CurlTransfer::Start()
     CURL* easy = handles_->easy.get();
     if (!easy || !handles_->multi) {
         Finish(CURLE_FAILED_INIT);
+        return;
+    }
+    if (refusal_ != FetchOutcome::Ok) {
+        // Nothing goes out for an address that cannot be sent.
+        Finish(CURLE_URL_MALFORMAT);
+        result_.outcome = refusal_;
         return;
     }
     const std::string& method = handles_->method;
@@ -280,7 +338,17 @@ void CurlTransfer::Finish(int code)
         long status = 0;
         curl_easy_getinfo(handles_->easy.get(), CURLINFO_RESPONSE_CODE, &status);
         result_.status = status;
+        const char* url = nullptr;
+        if (curl_easy_getinfo(handles_->easy.get(), CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
+            result_.finalUrl = url;
     }
+    if (cutAtCap || headersOverflow_)
+        result_.outcome = FetchOutcome::TooLarge;
+    else
+        result_.outcome = OutcomeFromCurlCode(code);
+    if (result_.outcome == FetchOutcome::Ok && result_.status >= 400)
+        result_.outcome = FetchOutcome::HttpError;
+    result_.retryAfter = RetryAfterOf(result_.headerLines);
     result_.body = std::move(body_);
     body_.clear();
 }
@@ -333,7 +401,7 @@ size_t CurlTransfer::Callbacks::OnBody(char* data, size_t size, size_t count, vo
     auto* transfer = static_cast<CurlTransfer*>(self);
     const size_t length = size * count;
     transfer->lastActivity_ = Clock::now();
-    if (!AppendCapped(transfer->body_, std::string_view(data, length), kMaxBodyBytes)) {
+    if (!AppendCapped(transfer->body_, std::string_view(data, length), transfer->bodyCap_)) {
         transfer->result_.truncated = true;
         return 0;
     }

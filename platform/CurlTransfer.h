@@ -1,16 +1,21 @@
 #pragma once
 
+#include "platform/FetchReport.h"
+
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace harvina {
 
-// Hard caps shared by both request paths.
+// Hard caps shared by both request paths. kMaxBodyBytes is the body cap unless a
+// transfer is given another one, which is never above kHardMaxBodyBytes.
 inline constexpr size_t kMaxBodyBytes = 64u * 1024u * 1024u;
+inline constexpr size_t kHardMaxBodyBytes = 1024u * 1024u * 1024u;
 inline constexpr size_t kMaxHeaderBlockBytes = 1024u * 1024u;
 inline constexpr long kMaxRedirects = 10;
 // Longest single sleep of a transfer loop, so that cancellation and inactivity
@@ -29,7 +34,10 @@ struct TransferLimits {
 // response (redirect and interim responses are dropped), without their CR LF.
 struct TransferResult {
     bool complete = false;  // the response arrived whole, or was cut at the body cap
-    bool truncated = false; // the body reached kMaxBodyBytes
+    bool truncated = false; // the body reached the body cap
+    FetchOutcome outcome = FetchOutcome::BrokenResponse;
+    std::string finalUrl;   // the last URL asked for, after redirects
+    std::optional<std::chrono::seconds> retryAfter;
     long status = 0;
     std::string statusLine;
     std::vector<std::string> headerLines;
@@ -40,7 +48,8 @@ enum class TransferState { Idle, Running, Finished };
 
 // One HTTP exchange over libcurl, driven on the caller's thread. Only http and https
 // are spoken (redirects included), TLS peers are verified, no proxy is taken from the
-// environment, and no Accept-Encoding is sent unless given as a header.
+// environment, and no Accept-Encoding is sent unless given as a header. Cookies set
+// during a redirect chain are kept in memory for that chain only.
 class CurlTransfer {
 public:
     CurlTransfer();
@@ -50,8 +59,12 @@ public:
 
     // Set-up, before Start.
     void SetMethod(std::string_view method);
+    // A local-text address, sent in its wire form (see WireUrl.h); one that cannot
+    // be sent makes the transfer finish at Start with the reason as its outcome.
     void SetUrl(std::string_view url);
-    // "Name: value" lines; an empty value is sent as an empty header.
+    // "Name: value" lines; an empty value is sent as an empty header. A Referer is
+    // sent in its wire form; Cookie values go in one line with the cookies that
+    // responses of the redirect chain set.
     void SetHeaders(const std::vector<std::pair<std::string, std::string>>& headers);
     void SetBody(std::string body);
     void SetUserAgent(std::string_view agent);
@@ -59,9 +72,14 @@ public:
     void SetFollowRedirects(bool follow);
     // Empty server: a direct connection.
     void SetProxy(std::string_view server, std::string_view bypass = {});
+    // The proxy the environment names for the address's scheme, bypassed for the
+    // hosts of no_proxy: libcurl reads the variables as curl does.
+    void UseEnvironmentProxy();
     void SetProxyCredentials(std::string_view user, std::string_view password);
     void SetServerCredentials(std::string_view user, std::string_view password);
     void SetClientCertificate(std::string_view path);
+    // Bytes of body kept; held within 1 and kHardMaxBodyBytes.
+    void SetBodyCap(size_t bytes);
 
     void Start();
     // Drives the transfer until it finishes or `deadline` passes; true when finished.
@@ -85,9 +103,11 @@ private:
 
     std::unique_ptr<Handles> handles_;
     TransferLimits limits_;
+    FetchOutcome refusal_ = FetchOutcome::BadAddress;
     TransferState state_ = TransferState::Idle;
     TransferResult result_;
     std::string body_;
+    size_t bodyCap_ = kMaxBodyBytes;
     size_t headerBytes_ = 0;
     bool headersOverflow_ = false;
     bool connected_ = false;

@@ -73,6 +73,7 @@ void HttpRequest::Open(std::string_view method, std::string_view url, bool async
     async_ = async;
     opened_ = true;
     lastWaitSeconds_ = -1;
+    refusal_ = FetchOutcome::Ok;
 }
 
 void HttpRequest::SetRequestHeader(std::string_view name, std::string_view value)
@@ -111,13 +112,15 @@ void HttpRequest::Send(std::string body)
         return;
     opened_ = false;
     // No scheme guessing: "host/page" or a file path is not an address.
-    if (!HasWebScheme(url_))
+    if (!HasWebScheme(url_)) {
+        refusal_ = url_.empty() ? FetchOutcome::BadAddress : FetchOutcome::NotHttp;
         return;
+    }
     transfer_ = std::make_unique<CurlTransfer>();
     CurlTransfer& transfer = *transfer_;
     transfer.SetMethod(method_);
     transfer.SetUrl(url_);
-    transfer.SetHeaders(headers_);
+    transfer.SetHeaders(WithHeaderOverrides(headers_, transferOptions_));
     transfer.SetBody(std::move(body));
     transfer.SetLimits(limits_);
     transfer.SetFollowRedirects(followRedirects_);
@@ -127,9 +130,10 @@ void HttpRequest::Send(std::string body)
     if (!serverUser_.empty())
         transfer.SetServerCredentials(serverUser_, serverPassword_);
     transfer.SetClientCertificate(clientCertificate_);
+    ApplyTransferOptions(transfer, transferOptions_);
     transfer.Start();
     if (!async_)
-        transfer.RunToEnd();
+        transfer.RunToEnd(transferOptions_.cancelled);
 }
 
 bool HttpRequest::WaitForResponse(double seconds)
@@ -139,7 +143,7 @@ bool HttpRequest::WaitForResponse(double seconds)
         return false;
     const auto limit = std::chrono::duration<double>(seconds < 0 ? 0 : seconds);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::milliseconds>(limit);
-    transfer_->RunUntil(deadline);
+    transfer_->RunUntil(deadline, transferOptions_.cancelled);
     return HasResponse();
 }
 
@@ -154,6 +158,25 @@ const TransferResult* HttpRequest::Response() const
     if (!transfer_ || transfer_->State() != TransferState::Finished || !transfer_->Result().complete)
         return nullptr;
     return &transfer_->Result();
+}
+
+FetchReport HttpRequest::Report() const
+{
+    FetchReport report;
+    if (!transfer_) {
+        report.outcome = refusal_ != FetchOutcome::Ok ? refusal_ : FetchOutcome::BadAddress;
+        return report;
+    }
+    if (transfer_->State() != TransferState::Finished) {
+        report.outcome = FetchOutcome::TimedOut;
+        return report;
+    }
+    const TransferResult& result = transfer_->Result();
+    report.outcome = result.outcome;
+    report.status = static_cast<int>(result.status);
+    report.finalUrl = result.finalUrl;
+    report.retryAfter = result.retryAfter;
+    return report;
 }
 
 bool HttpRequest::HasResponse() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CurlTransfer.h"
+#include "platform/TransferOptions.h"
 
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ public:
     void SetClientCertificate(std::string_view path) { clientCertificate_ = path; }
     // Kept for reading back only: certificates are always verified.
     void SetIgnoredSslErrors(int flags) { ignoredSslErrors_ = flags; }
+    // The job's settings over the request's own (headers, proxy, body cap, cancel
+    // flag); they stay across Open calls.
+    void SetTransferOptions(TransferOptions options) { transferOptions_ = std::move(options); }
     [[nodiscard]] int IgnoredSslErrors() const { return ignoredSslErrors_; }
 
     void Send(std::string body);
@@ -47,6 +51,9 @@ public:
     void Abort();
 
     [[nodiscard]] bool HasResponse() const;
+    // What became of the last Send: a pending request whose wait ran out reads as
+    // timed out, a request never sent for its address as NotHttp or BadAddress.
+    [[nodiscard]] FetchReport Report() const;
     [[nodiscard]] int Status() const;
     [[nodiscard]] std::string StatusText() const;
     // The value of the first header of that name; empty when absent.
@@ -83,6 +90,8 @@ private:
     bool followRedirects_ = true;
     int ignoredSslErrors_ = 0;
     double lastWaitSeconds_ = -1;
+    FetchOutcome refusal_ = FetchOutcome::Ok;
+    TransferOptions transferOptions_;
     std::unique_ptr<CurlTransfer> transfer_;
 };
 

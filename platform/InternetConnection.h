@@ -12,7 +12,7 @@ namespace harvina {
 class InternetConnection {
 public:
     InternetConnection(std::string host, int port, std::string agent, std::string httpProxy, std::string httpsProxy,
-                       const TransferLimits& limits);
+                       const TransferLimits& limits, TransferOptions options = {});
 
     // `flags` are the kInternetFlag* values of InternetRequest.h.
     [[nodiscard]] InternetRequest OpenRequest(std::string_view method, std::string_view path, unsigned flags) const;
@@ -27,6 +27,7 @@ private:
     std::string httpProxy_;
     std::string httpsProxy_;
     TransferLimits limits_;
+    TransferOptions options_;
 };
 
 } // namespace harvina

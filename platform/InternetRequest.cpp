@@ -71,20 +71,25 @@ bool InternetRequest::Send(std::string_view headerText, std::string_view body, c
         if (!cookieGiven && !stored.empty())
             headers.emplace_back("Cookie", stored);
     }
+    const std::atomic<bool>* stop = cancelled ? cancelled : target_.options.cancelled;
     CurlTransfer transfer;
     transfer.SetMethod(method_);
     transfer.SetUrl(Url());
-    transfer.SetHeaders(headers);
+    transfer.SetHeaders(WithHeaderOverrides(std::move(headers), target_.options));
     transfer.SetBody(std::string(body));
     transfer.SetUserAgent(target_.agent);
     transfer.SetLimits(target_.limits);
     transfer.SetFollowRedirects((flags_ & kInternetFlagNoAutoRedirect) == 0);
     transfer.SetProxy(target_.proxy);
+    ApplyTransferOptions(transfer, target_.options);
     transfer.Start();
-    transfer.RunToEnd(cancelled);
+    transfer.RunToEnd(stop);
     response_ = transfer.TakeResult();
     readOffset_ = 0;
-    responded_ = !response_.statusLine.empty() && !(cancelled && cancelled->load());
+    const bool stopped = stop && stop->load();
+    report_ = FetchReport{stopped ? FetchOutcome::Cancelled : response_.outcome, static_cast<int>(response_.status),
+                          response_.finalUrl, response_.retryAfter};
+    responded_ = !response_.statusLine.empty() && !stopped;
     if (!responded_)
         response_ = TransferResult{};
     return responded_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CurlTransfer.h"
+#include "platform/TransferOptions.h"
 
 #include <atomic>
 #include <memory>
@@ -24,6 +25,7 @@ struct InternetTarget {
     std::string agent;
     std::string proxy; // chosen for the request's scheme; empty: direct
     TransferLimits limits;
+    TransferOptions options; // the job's settings over the request's own
 };
 
 // One request of the second path. Send performs the exchange (the body is kept up to
@@ -35,7 +37,8 @@ public:
     InternetRequest(InternetTarget target, std::string_view method, std::string_view path, unsigned flags);
 
     // `headerText`: raw header lines separated by CR LF (empty lines are skipped).
-    // True when a response arrived; a body cut short keeps what came.
+    // True when a response arrived; a body cut short keeps what came. Without
+    // `cancelled`, the cancel flag of the target's options stops it.
     bool Send(std::string_view headerText, std::string_view body, const std::atomic<bool>* cancelled = nullptr);
     // Up to `size` bytes of the body into `buffer`; 0 at the end.
     size_t Read(char* buffer, size_t size);
@@ -45,6 +48,8 @@ public:
     [[nodiscard]] std::optional<std::string> RawHeaders(size_t bufferSize) const;
 
     [[nodiscard]] std::string Url() const;
+    // What became of Send; a request not sent yet reads as BadAddress.
+    [[nodiscard]] const FetchReport& Report() const { return report_; }
 
 private:
     InternetTarget target_;
@@ -54,6 +59,7 @@ private:
     bool responded_ = false;
     TransferResult response_;
     size_t readOffset_ = 0;
+    FetchReport report_ = FailureReport(FetchOutcome::BadAddress);
 };
 
 } // namespace harvina

@@ -70,7 +70,7 @@ std::optional<InternetConnection> InternetSession::Connect(std::string_view host
 {
     if (host.empty() || port <= 0 || port > kMaxPort)
         return std::nullopt;
-    return InternetConnection(std::string(host), port, agent_, httpProxy_, httpsProxy_, limits_);
+    return InternetConnection(std::string(host), port, agent_, httpProxy_, httpsProxy_, limits_, options_);
 }
 
 std::string InternetSession::ProxyFor(bool secure) const

@@ -22,6 +22,8 @@ public:
     void SetConnectTimeout(int ms);
     void SetSendTimeout(int ms);
     void SetReceiveTimeout(int ms);
+    // The job's settings over the session's own, for every request made from it.
+    void SetTransferOptions(TransferOptions options) { options_ = std::move(options); }
 
     // Empty when the host is empty or the port is out of range.
     [[nodiscard]] std::optional<InternetConnection> Connect(std::string_view host, int port) const;
@@ -36,6 +38,7 @@ private:
     std::string httpProxy_;
     std::string httpsProxy_;
     TransferLimits limits_;
+    TransferOptions options_;
 };
 
 } // namespace harvina

@@ -72,9 +72,14 @@ bool IsGzip(std::string_view body)
 
 std::string DecodeBody(std::string_view body, int code)
 {
+    return DecodeBody(body, code, kMaxInflatedBytes, nullptr);
+}
+
+std::string DecodeBody(std::string_view body, int code, size_t inflateCap, bool* inflateCapped)
+{
     std::string inflated;
     if (IsGzip(body)) {
-        inflated = GunzipBody(body);
+        inflated = GunzipBody(body, inflateCap, inflateCapped);
         body = inflated;
     }
     size_t position = 0;
@@ -106,8 +111,10 @@ std::string DecodeBody(std::string_view body, int code)
     return result;
 }
 
-std::string GunzipBody(std::string_view compressed)
+std::string GunzipBody(std::string_view compressed, size_t cap, bool* capped)
 {
+    if (capped)
+        *capped = false;
     GzipInflater inflater;
     std::string output;
     unsigned char buffer[kGzipStepBytes];
@@ -119,8 +126,11 @@ std::string GunzipBody(std::string_view compressed)
         const auto step = inflater.Decompress(reinterpret_cast<const unsigned char*>(compressed.data()) + offset, take,
                                               buffer, sizeof buffer, consumed, produced);
         offset += consumed;
-        if (!AppendCapped(output, std::string_view(reinterpret_cast<const char*>(buffer), produced), kMaxInflatedBytes))
+        if (!AppendCapped(output, std::string_view(reinterpret_cast<const char*>(buffer), produced), cap)) {
+            if (capped)
+                *capped = true;
             break;
+        }
         if (step != GzipInflater::Step::More || (consumed == 0 && produced == 0))
             break;
     }

@@ -24,8 +24,12 @@ inline constexpr size_t kGzipStepBytes = 8192;
 // Body bytes (gzip undone first) to local text: byte-order mark, meta declaration,
 // UTF-8 shape, else the bytes as they are.
 [[nodiscard]] std::string DecodeBody(std::string_view body, int code);
-// What inflated, up to kMaxInflatedBytes; a truncated or corrupt stream gives the part before the fault.
-[[nodiscard]] std::string GunzipBody(std::string_view compressed);
+// The same with another inflation cap; `inflateCapped` (when given) says whether
+// the inflated body reached it.
+[[nodiscard]] std::string DecodeBody(std::string_view body, int code, size_t inflateCap, bool* inflateCapped);
+// What inflated, up to `cap`; a truncated or corrupt stream gives the part before the fault.
+[[nodiscard]] std::string GunzipBody(std::string_view compressed, size_t cap = kMaxInflatedBytes,
+                                     bool* capped = nullptr);
 // 0 none, 2 UTF-8, 5 BIG5, 6 BIG5-HKSCS, from the meta elements of the page's head.
 [[nodiscard]] int DetectMetaCharset(std::string_view page);
 // Only one- to three-byte sequences count, and at least one multi-byte one is needed.

@@ -1,6 +1,7 @@
 #include "web/WebClient.h"
 
 #include "platform/HttpRequest.h"
+#include "web/DecodeBody.h"
 #include "web/WebStrings.h"
 
 #include <algorithm>
@@ -35,6 +36,14 @@ void WebClient::Reset()
 void WebClient::CreateRequest()
 {
     request_ = std::make_unique<HttpRequest>();
+    request_->SetTransferOptions(transferOptions_);
+}
+
+void WebClient::SetTransferOptions(TransferOptions options)
+{
+    transferOptions_ = std::move(options);
+    if (request_)
+        request_->SetTransferOptions(transferOptions_);
 }
 
 void WebClient::Open(std::string_view method, std::string& url, bool async)
@@ -222,6 +231,14 @@ std::string WebClient::ClearCookies()
 {
     storedCookies_.clear();
     return storedCookies_;
+}
+
+static_assert(kMaxInflatedBytes == kMaxBodyBytes, "by default the inflated body has the body's cap");
+
+size_t WebClient::InflateCap() const
+{
+    // The inflated body is held to the same cap as the received one.
+    return transferOptions_.bodyCap;
 }
 
 std::string WebClient::ResetAll()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/FetchReport.h"
+#include "platform/TransferOptions.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +72,7 @@ struct WinInetFetchOptions {
 //     options.cookie = "a=1";
 //     std::string page = client.FetchWithWinHttp(address, 30.0, options);
 //     int code = options.charsetCode;
+// After any page fetch, client.LastFetch() says what happened.
 class WebClient {
 public:
     WebClient();
@@ -146,9 +150,22 @@ public:
     [[nodiscard]] const std::string& StoredCookies() const { return storedCookies_; }
     void SetStoredCookies(std::string cookies) { storedCookies_ = std::move(cookies); }
 
+    // What became of the last page fetch (either path, text or bytes): why it gave
+    // no text, or the HTTP status of an error page whose text it still returned.
+    [[nodiscard]] const FetchReport& LastFetch() const { return lastFetch_; }
+    // A job's request settings over what the fetches set by themselves (extra
+    // headers, proxy, body and inflation cap, cancel flag), for every later fetch
+    // of this client on either path, Reset included.
+    void SetTransferOptions(TransferOptions options);
+
 private:
+    // The inflated-body cap of the fetches.
+    [[nodiscard]] size_t InflateCap() const;
+
     std::unique_ptr<HttpRequest> request_;
     std::string storedCookies_;
+    FetchReport lastFetch_;
+    TransferOptions transferOptions_;
 };
 
 } // namespace harvina

@@ -147,14 +147,21 @@ std::string WebClient::FetchWithWinHttp(std::string_view url, double timeoutSeco
 std::string WebClient::FetchWithWinHttp(std::string_view url, double timeoutSeconds, HttpFetchOptions& options)
 {
     RunFetch(*this, url, TimingFromSeconds(timeoutSeconds), options);
+    lastFetch_ = request_ ? request_->Report() : FailureReport(FetchOutcome::BadAddress);
     if (options.charsetCode == kCharsetServiceText)
         return GetResponseText();
     if (options.charsetCode == kCharsetRawBytes)
         return GetResponseBody();
     if (options.charsetCode == kCharsetDetect && DeclaresUtf8(GetAllResponseHeaders()))
         options.charsetCode = kCharsetUtf8;
+    if (!request_)
+        return {};
     // Decoded straight from the request object's buffer: a body at the cap is not copied first.
-    return request_ ? DecodeBody(request_->ResponseBody(), options.charsetCode) : std::string();
+    bool inflateCapped = false;
+    std::string text = DecodeBody(request_->ResponseBody(), options.charsetCode, InflateCap(), &inflateCapped);
+    if (inflateCapped)
+        lastFetch_.outcome = FetchOutcome::TooLarge;
+    return text;
 }
 
 std::string WebClient::FetchBytesWithWinHttp(std::string_view url, int timeoutSeconds)
@@ -166,12 +173,19 @@ std::string WebClient::FetchBytesWithWinHttp(std::string_view url, int timeoutSe
 std::string WebClient::FetchBytesWithWinHttp(std::string_view url, int timeoutSeconds, HttpFetchOptions& options)
 {
     RunFetch(*this, url, TimingFromWholeSeconds(timeoutSeconds), options);
+    lastFetch_ = request_ ? request_->Report() : FailureReport(FetchOutcome::BadAddress);
     if (options.charsetCode == kCharsetDetect && DeclaresUtf8(GetAllResponseHeaders()))
         options.charsetCode = kCharsetUtf8;
     if (!request_)
         return {};
     const std::string& body = request_->ResponseBody();
-    return IsGzip(body) ? GunzipBody(body) : body;
+    if (!IsGzip(body))
+        return body;
+    bool inflateCapped = false;
+    std::string inflated = GunzipBody(body, InflateCap(), &inflateCapped);
+    if (inflateCapped)
+        lastFetch_.outcome = FetchOutcome::TooLarge;
+    return inflated;
 }
 
 std::string WebClient::QuickGetLocation(std::string_view url)

@@ -44,15 +44,20 @@ std::string WebClient::FetchWithWinInet(std::string& url, double timeoutSeconds,
             options.postBytes = options.postText;
         const int waitSeconds = std::fabs(t) <= kEpsilon ? kDefaultWaitSeconds : TruncateSeconds(t);
         body = WinInetThreadedRequest(url, post, options.proxy, headers, options.postBytes, options.cookie, waitSeconds,
-                                      responseHeaders, options.responseCookies, true);
+                                      responseHeaders, options.responseCookies, true, &lastFetch_, transferOptions_);
     } else {
         body = WinInetDirectRequest(url, post, options.postText, TruncateSeconds(t), options.postBytes, options.proxy,
-                                    options.cookie, options.responseCookies, headers, responseHeaders, true);
+                                    options.cookie, options.responseCookies, headers, responseHeaders, true,
+                                    &lastFetch_, transferOptions_);
     }
     options.responseBody = body;
     if (options.charsetCode == kCharsetDetect && DeclaresUtf8(responseHeaders))
         options.charsetCode = kCharsetUtf8;
-    return DecodeBody(body, options.charsetCode);
+    bool inflateCapped = false;
+    std::string text = DecodeBody(body, options.charsetCode, InflateCap(), &inflateCapped);
+    if (inflateCapped)
+        lastFetch_.outcome = FetchOutcome::TooLarge;
+    return text;
 }
 
 } // namespace harvina

@@ -3,17 +3,15 @@
 #include "platform/CappedAppend.h"
 #include "platform/CookieStore.h"
 #include "platform/InternetSession.h"
+#include "platform/WireUrl.h"
 #include "text/TextSearch.h"
 #include "web/MergeCookies.h"
 #include "web/UrlParts.h"
 #include "web/WebStrings.h"
+#include "web/WinInetRequestThread.h"
 
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace harvina {
 namespace {
@@ -58,12 +56,12 @@ unsigned RequestFlags(bool noCookies, bool followRedirects, bool secure)
     return flags;
 }
 
-std::string ReadWholeBody(InternetRequest& request, size_t chunk)
+std::string ReadWholeBody(InternetRequest& request, size_t chunk, size_t cap)
 {
     std::string body;
     std::string buffer(chunk, '\0');
     while (const size_t count = request.Read(buffer.data(), buffer.size())) {
-        if (!AppendCapped(body, std::string_view(buffer.data(), count), kMaxBodyBytes))
+        if (!AppendCapped(body, std::string_view(buffer.data(), count), cap))
             break;
     }
     return body;
@@ -120,13 +118,16 @@ std::string DirectCookies(std::string_view headers)
     return cookies;
 }
 
-struct SharedRequest {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::atomic<bool> abandoned{false};
-    WinInetRequestRecord record;
-};
+// Why an address cannot go out at all: another scheme behind the "http://" put in
+// front of it, or an international host name that is not valid. Host, port and
+// path are taken from the address as plain text afterwards, so this is decided on
+// the whole address first; Ok when it can be sent.
+FetchOutcome AddressRefusal(std::string_view url)
+{
+    const std::string address = HasWebScheme(url) ? std::string(url) : "http://" + std::string(url);
+    const FetchOutcome refusal = MakeWireUrl(address).refusal;
+    return refusal == FetchOutcome::BadAddress ? FetchOutcome::Ok : refusal;
+}
 
 } // namespace
 
@@ -135,13 +136,18 @@ void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>
     record.responseBody.clear();
     record.responseCookies.clear();
     record.responseHeaders.clear();
+    record.report = FailureReport(FetchOutcome::BadAddress);
+    if (const FetchOutcome refusal = AddressRefusal(record.url); refusal != FetchOutcome::Ok) {
+        record.report = FailureReport(refusal);
+        return;
+    }
     const bool secure = StartsWithNoCase(record.url, "https://");
     const std::string host = UrlHost(record.url);
     const std::string path = UrlPath(record.url);
     const int port = UrlPort(record.url);
-    const InternetSession session(AgentFromHeaders(record.headers, false),
-                                  record.proxy.empty() ? InternetAccess::Direct : InternetAccess::Proxy,
-                                  "http=" + record.proxy);
+    InternetSession session(AgentFromHeaders(record.headers, false),
+                            record.proxy.empty() ? InternetAccess::Direct : InternetAccess::Proxy, "http=" + record.proxy);
+    session.SetTransferOptions(record.options);
     const auto connection = session.Connect(host, port);
     if (!connection)
         return;
@@ -167,11 +173,12 @@ void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>
     if (!record.cookie.empty())
         headers += "Cookie: " + record.cookie + std::string(kCrLf) + std::string(kCrLf);
     request.Send(headers, post ? std::string_view(record.body) : std::string_view(), abandoned);
-    std::string body = ReadWholeBody(request, kThreadedReadChunk);
+    std::string body = ReadWholeBody(request, kThreadedReadChunk, record.options.bodyCap);
     // Headers that do not fit the buffer count as absent: no cookies, no charset.
     std::string responseHeaders = request.RawHeaders(kThreadedHeaderBuffer).value_or(std::string());
     if (abandoned && abandoned->load())
         return;
+    record.report = request.Report();
     record.responseCookies = StoreThreadedCookies(responseHeaders, host);
     record.responseBody = std::move(body);
     record.responseHeaders = std::move(responseHeaders);
@@ -179,14 +186,17 @@ void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>
 
 std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view proxy, std::string_view headers,
                                    std::string_view body, std::string_view cookie, int waitSeconds,
-                                   std::string& responseHeaders, std::string& responseCookies, bool followRedirects)
+                                   std::string& responseHeaders, std::string& responseCookies, bool followRedirects,
+                                   FetchReport* report, const TransferOptions& options)
 {
+    FetchReport ignored;
+    FetchReport& outcome = report ? *report : ignored;
+    outcome = FailureReport(FetchOutcome::BadAddress);
     if (TrimSpaces(url).empty())
         return {};
     if (!HasWebScheme(url))
         url.insert(0, "http://");
-    auto shared = std::make_shared<SharedRequest>();
-    WinInetRequestRecord& record = shared->record;
+    WinInetRequestRecord record;
     record.url = url;
     record.method = post ? "POST" : "GET";
     record.proxy = proxy;
@@ -194,39 +204,43 @@ std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view
     record.body = body;
     record.cookie = cookie;
     record.followRedirects = followRedirects;
-    try {
-        // The request thread works on its own copy and publishes only if the caller
-        // still waits, so an abandoned request can never reach the caller's data.
-        std::thread([shared, work = record]() mutable {
-            PerformWinInetRequest(work, &shared->abandoned);
-            std::lock_guard lock(shared->mutex);
-            if (shared->abandoned.load())
-                return;
-            shared->record = std::move(work);
-            shared->finished = true;
-            shared->done.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
+    record.options = options;
+    WinInetRequestThread request(std::move(record));
+    switch (request.Wait(std::chrono::seconds(std::max(waitSeconds, 0)), options.cancelled)) {
+    case WinInetRequestThread::End::Finished:
+        break;
+    case WinInetRequestThread::End::TimedOut:
+        outcome.outcome = FetchOutcome::TimedOut;
+        return {};
+    case WinInetRequestThread::End::Cancelled:
+        outcome.outcome = FetchOutcome::Cancelled;
+        return {};
+    case WinInetRequestThread::End::NotStarted:
+        outcome.outcome = FetchOutcome::BrokenResponse;
         return {};
     }
-    std::unique_lock lock(shared->mutex);
-    const auto limit = std::chrono::seconds(waitSeconds > 0 ? waitSeconds : 0);
-    if (!shared->done.wait_for(lock, limit, [&shared] { return shared->finished; })) {
-        shared->abandoned.store(true);
-        return {};
-    }
-    responseHeaders = std::move(shared->record.responseHeaders);
-    responseCookies = std::move(shared->record.responseCookies);
-    return std::move(shared->record.responseBody);
+    WinInetRequestRecord& done = request.Record();
+    outcome = std::move(done.report);
+    responseHeaders = std::move(done.responseHeaders);
+    responseCookies = std::move(done.responseCookies);
+    return std::move(done.responseBody);
 }
 
 std::string WinInetDirectRequest(std::string_view url, bool post, std::string_view postText, int timeoutSeconds,
                                  std::string_view body, std::string_view proxy, std::string& cookie,
                                  std::string& responseCookies, std::string_view headers,
-                                 std::string& responseHeaders, bool followRedirects)
+                                 std::string& responseHeaders, bool followRedirects, FetchReport* report,
+                                 const TransferOptions& options)
 {
+    FetchReport ignored;
+    FetchReport& outcome = report ? *report : ignored;
+    outcome = FailureReport(FetchOutcome::BadAddress);
     responseCookies.clear();
     responseHeaders.clear();
+    if (const FetchOutcome refusal = AddressRefusal(url); refusal != FetchOutcome::Ok) {
+        outcome = FailureReport(refusal);
+        return {};
+    }
     const bool secure = LowerLocalText(url.substr(0, 5)) == "https";
     const std::string host = UrlHost(url);
     const std::string path = UrlPath(url);
@@ -237,6 +251,7 @@ std::string WinInetDirectRequest(std::string_view url, bool post, std::string_vi
     session.SetConnectTimeout(ms);
     session.SetSendTimeout(ms);
     session.SetReceiveTimeout(ms);
+    session.SetTransferOptions(options);
     const auto connection = session.Connect(host, port);
     if (!connection)
         return {};
@@ -256,7 +271,8 @@ std::string WinInetDirectRequest(std::string_view url, bool post, std::string_vi
         text += "Cookie: " + cookie + std::string(kCrLf);
     const std::string_view sendBody = post ? (body.empty() ? postText : body) : std::string_view();
     request.Send(text, sendBody);
-    std::string received = ReadWholeBody(request, kDirectReadChunk);
+    outcome = request.Report();
+    std::string received = ReadWholeBody(request, kDirectReadChunk, options.bodyCap);
     responseHeaders = CanonicalSetCookie(request.RawHeaders(kDirectHeaderBuffer).value_or(std::string()));
     responseCookies = DirectCookies(responseHeaders);
     if (!cookie.empty())

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/FetchReport.h"
+#include "platform/TransferOptions.h"
+
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -24,9 +27,11 @@ struct WinInetRequestRecord {
     std::string body;
     std::string cookie;
     bool followRedirects = true;
+    TransferOptions options; // the job's settings over the request's own
     std::string responseBody;
     std::string responseCookies;
     std::string responseHeaders;
+    FetchReport report = FailureReport(FetchOutcome::BadAddress);
 };
 
 // The request thread's work on a record. Once `abandoned` is set the request stops
@@ -34,19 +39,21 @@ struct WinInetRequestRecord {
 void PerformWinInetRequest(WinInetRequestRecord& record, const std::atomic<bool>* abandoned = nullptr);
 
 // Runs the request on a thread of its own and waits for it at most waitSeconds.
-// When the limit passes the result is empty and nothing is handed back; the request
-// is abandoned and whatever it does later is discarded. `url` gets "http://" when
-// it has no scheme.
+// When the limit passes (or the cancel flag of `options` is set) the request is
+// stopped, its thread joined, the result is empty and nothing is handed back or
+// stored. `url` gets "http://" when it has no scheme.
 std::string WinInetThreadedRequest(std::string& url, bool post, std::string_view proxy, std::string_view headers,
                                    std::string_view body, std::string_view cookie, int waitSeconds,
                                    std::string& responseHeaders, std::string& responseCookies,
-                                   bool followRedirects = true);
+                                   bool followRedirects = true, FetchReport* report = nullptr,
+                                   const TransferOptions& options = {});
 
 // The same request on the calling thread, bounded by the request time-outs instead.
 // A non-empty `cookie` receives its merge with the response cookies.
 std::string WinInetDirectRequest(std::string_view url, bool post, std::string_view postText, int timeoutSeconds,
                                  std::string_view body, std::string_view proxy, std::string& cookie,
                                  std::string& responseCookies, std::string_view headers,
-                                 std::string& responseHeaders, bool followRedirects = true);
+                                 std::string& responseHeaders, bool followRedirects = true,
+                                 FetchReport* report = nullptr, const TransferOptions& options = {});
 
 } // namespace harvina

@@ -204,6 +204,13 @@ TEST_F(JobTest, FailedFetchesCountAsFinishedPages)
     EXPECT_EQ(LastReport().pagesStarted, 3);
     EXPECT_EQ(LastReport().pagesFetched, 1);
     EXPECT_EQ(LastReport().pagesFailed, 2) << "refused, and 404";
+    const std::vector<PageResult> failures = LastReport().failures;
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].fetch.outcome, FetchOutcome::CannotConnect);
+    EXPECT_EQ(failures[1].fetch.outcome, FetchOutcome::HttpError);
+    EXPECT_EQ(failures[1].fetch.status, 404);
+    EXPECT_EQ(failures[1].address, site.Url("/missing"));
+    EXPECT_EQ(host.Pages().size(), 3u) << "every page is reported as it ends";
     EXPECT_THAT(LastMessage(), StartsWith("提取完成，已提取 1 个域名！"));
 }
 
@@ -321,6 +328,36 @@ TEST_F(JobTest, AbortEndsAJobWhoseInputNeverEnds)
     job->Wait();
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
     EXPECT_LE(LastReport().pagesStarted, 4);
+}
+
+TEST_F(JobTest, AbortGivesUpTheFetchesInFlight)
+{
+    site.AddPage("/held", Page("", "held.example.com"));
+    SetInput({site.Url("/held"), site.Url("/held")});
+    host.threadIndex = 1;
+    site.CloseGate();
+    std::unique_ptr<ExtractionJob> job = StartJob();
+    while (site.RequestCount() < 2)
+        std::this_thread::sleep_for(1ms);
+    const auto asked = std::chrono::steady_clock::now();
+    job->Abort();
+    job->Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << "not the fetch limit of 60 s";
+    EXPECT_EQ(LastReport().pagesFailed, 2);
+    for (const PageResult& page : LastReport().failures)
+        EXPECT_EQ(page.fetch.outcome, FetchOutcome::Cancelled);
+    site.OpenGate();
+}
+
+TEST_F(JobTest, RequestOptionsReachEveryFetch)
+{
+    site.AddPage("/1", Page("", "a.example.com"));
+    SetInput({site.Url("/1"), site.Url("/1")});
+    setup.request.userAgent = "HarvinaTest/1.0";
+    setup.request.headers = {"X-Job: 7"};
+    EXPECT_EQ(Run(), "a.example.com\r\n");
+    EXPECT_THAT(site.Headers("User-Agent"), ::testing::Each(std::string("HarvinaTest/1.0")));
+    EXPECT_THAT(site.Headers("X-Job"), ElementsAre("7", "7"));
 }
 
 TEST_F(JobTest, ThreadLimitIsReadBeforeEveryStart)

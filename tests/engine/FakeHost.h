@@ -50,6 +50,11 @@ public:
         status_.at(part) = text;
         history_.at(part).push_back(text);
     }
+    void PageFinished(const PageResult& page) override
+    {
+        std::lock_guard lock(mutex_);
+        pages_.push_back(page);
+    }
     void JobFinished(const JobReport& report) override
     {
         std::lock_guard lock(mutex_);
@@ -72,6 +77,11 @@ public:
         std::lock_guard lock(mutex_);
         return phases_;
     }
+    std::vector<PageResult> Pages()
+    {
+        std::lock_guard lock(mutex_);
+        return pages_;
+    }
     std::vector<JobReport> Reports()
     {
         std::lock_guard lock(mutex_);
@@ -82,6 +92,7 @@ public:
         std::lock_guard lock(mutex_);
         phases_.clear();
         reports_.clear();
+        pages_.clear();
         status_ = {};
         history_ = {};
     }
@@ -92,6 +103,7 @@ private:
     std::array<std::vector<std::string>, 4> history_;
     std::vector<JobPhase> phases_;
     std::vector<JobReport> reports_;
+    std::vector<PageResult> pages_;
 };
 
 } // namespace harvina::test

@@ -77,6 +77,16 @@ public:
         std::lock_guard lock(mutex_);
         return requests_;
     }
+    // The value of header `name` in each request that carried it, in arrival order.
+    [[nodiscard]] std::vector<std::string> Headers(const std::string& name) const
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> values;
+        for (const auto& headers : requestHeaders_)
+            if (const auto it = headers.find(name); it != headers.end())
+                values.push_back(it->second);
+        return values;
+    }
     [[nodiscard]] int RequestCount() const
     {
         std::lock_guard lock(mutex_);
@@ -117,6 +127,7 @@ private:
         {
             std::unique_lock lock(mutex_);
             requests_.push_back(request.path);
+            requestHeaders_.emplace_back(request.headers.begin(), request.headers.end());
             arrivalConcurrency_.push_back(now);
             arrived_.notify_all();
             hook = onRequest_;
@@ -151,6 +162,7 @@ private:
     bool gateOpen_ = true;
     std::map<std::string, Page> pages_;
     std::vector<std::string> requests_;
+    std::vector<std::map<std::string, std::string, httplib::detail::ci>> requestHeaders_;
     std::vector<int> arrivalConcurrency_;
     std::function<void(const std::string&)> onRequest_;
     std::atomic<int> concurrent_{0};

@@ -55,7 +55,9 @@ bool ReadMore(int fd, std::string& data, const std::atomic<bool>& stopping)
     return false;
 }
 
-bool ParseHead(RawRequest& request)
+} // namespace
+
+bool ParseRequestHead(RawRequest& request)
 {
     const std::string& head = request.head;
     size_t lineEnd = head.find("\r\n");
@@ -79,8 +81,6 @@ bool ParseHead(RawRequest& request)
     }
     return true;
 }
-
-} // namespace
 
 std::string RawRequest::Header(std::string_view name) const
 {
@@ -233,7 +233,7 @@ void RawHttpServer::Serve(int fd)
     }
     RawRequest request;
     request.head = data.substr(0, headEnd + 4);
-    if (!ParseHead(request)) {
+    if (!ParseRequestHead(request)) {
         close(fd);
         return;
     }

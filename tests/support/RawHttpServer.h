@@ -28,6 +28,10 @@ struct RawRequest {
     [[nodiscard]] std::vector<std::string> HeaderNames() const;
 };
 
+// Fills method, target and headers from `request.head`; false when the request line
+// is not "METHOD TARGET VERSION".
+bool ParseRequestHead(RawRequest& request);
+
 // The server side of one accepted connection, handed to the handler.
 class RawConnection {
 public:

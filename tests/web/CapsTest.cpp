@@ -54,15 +54,20 @@ TEST(Caps, EndlessBodyEndsAtTheCap)
 {
     RawHttpServer server(&SendEndlessBody);
     const long before = PeakResidentKiB();
-    const std::string page = WebClient().FetchWithWinHttp(server.Url(), 30.0);
+    WebClient first;
+    const std::string page = first.FetchWithWinHttp(server.Url(), 30.0);
     EXPECT_EQ(page.size(), kMaxBodyBytes);
     EXPECT_EQ(page.find_first_not_of('a'), std::string::npos);
+    EXPECT_EQ(first.LastFetch().outcome, FetchOutcome::TooLarge);
+    EXPECT_EQ(first.LastFetch().status, 200);
     ExpectPeakGrowthBounded(before, "first path");
 
     WinInetFetchOptions options;
     std::string url = server.Url();
-    EXPECT_EQ(WebClient().FetchWithWinInet(url, 30.0, options).size(), kMaxBodyBytes);
+    WebClient second;
+    EXPECT_EQ(second.FetchWithWinInet(url, 30.0, options).size(), kMaxBodyBytes);
     EXPECT_EQ(options.responseBody.size(), kMaxBodyBytes);
+    EXPECT_EQ(second.LastFetch().outcome, FetchOutcome::TooLarge);
 }
 
 TEST(Caps, GzipBombEndsAtTheInflateCap)
@@ -71,11 +76,14 @@ TEST(Caps, GzipBombEndsAtTheInflateCap)
     ASSERT_LT(bomb.size(), 2 * kMiB);
     RawHttpServer server(RawHttpServer::Reply(RawHttpServer::Ok(bomb, "Content-Type: text/html\r\n")));
     const long before = PeakResidentKiB();
-    const std::string page = WebClient().FetchWithWinHttp(server.Url(), 30.0);
+    WebClient client;
+    const std::string page = client.FetchWithWinHttp(server.Url(), 30.0);
     EXPECT_EQ(page.size(), kMaxInflatedBytes);
     EXPECT_EQ(page.find_first_not_of('\0'), std::string::npos);
+    EXPECT_EQ(client.LastFetch().outcome, FetchOutcome::TooLarge);
     ExpectPeakGrowthBounded(before, "decoded bomb");
-    EXPECT_EQ(WebClient().FetchBytesWithWinHttp(server.Url(), 30).size(), kMaxInflatedBytes);
+    EXPECT_EQ(client.FetchBytesWithWinHttp(server.Url(), 30).size(), kMaxInflatedBytes);
+    EXPECT_EQ(client.LastFetch().outcome, FetchOutcome::TooLarge);
 }
 
 } // namespace

@@ -154,13 +154,18 @@ TEST(Tls, UntrustedCertificateGivesNothing)
         ASSERT_EQ(curl_easy_perform(easy.get()), CURLE_OK);
         ASSERT_EQ(body, "secure");
 
-        EXPECT_EQ(WebClient().FetchWithWinHttp(server.Url(), 5.0), "");
+        WebClient first;
+        EXPECT_EQ(first.FetchWithWinHttp(server.Url(), 5.0), "");
+        EXPECT_EQ(first.LastFetch().outcome, FetchOutcome::Tls);
         std::string url = server.Url();
+        WebClient second;
         WinInetFetchOptions threaded;
-        EXPECT_EQ(WebClient().FetchWithWinInet(url, 5.0, threaded), "");
+        EXPECT_EQ(second.FetchWithWinInet(url, 5.0, threaded), "");
+        EXPECT_EQ(second.LastFetch().outcome, FetchOutcome::Tls);
         WinInetFetchOptions direct;
         direct.direct = true;
-        EXPECT_EQ(WebClient().FetchWithWinInet(url, 5.0, direct), "");
+        EXPECT_EQ(second.FetchWithWinInet(url, 5.0, direct), "");
+        EXPECT_EQ(second.LastFetch().outcome, FetchOutcome::Tls);
         EXPECT_EQ(server.Served(), 1);
     }
     std::filesystem::remove_all(dir);

@@ -2,14 +2,17 @@
 
 #include "platform/CookieStore.h"
 #include "platform/Charset.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/RawHttpServer.h"
 #include "web/MergeCookies.h"
 #include "web/UrlParts.h"
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 namespace harvina {
 namespace {
@@ -256,6 +259,27 @@ TEST_F(WinInetFetch, ThreadedLimitDiscardsALateAnswer)
     EXPECT_EQ(options.responseBody, "");
     EXPECT_EQ(options.responseCookies, "");
     EXPECT_EQ(CookieStore::Instance().CookieHeader("127.0.0.1"), "");
+}
+
+size_t ThreadsOfThisProcess()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+TEST_F(WinInetFetch, ThreadedLimitJoinsTheRequestThread)
+{
+    // A listener that never accepts: the connection completes in the backlog and the
+    // request waits for an answer forever, with no server thread in this process.
+    const LoopbackListener listener = ListenOnLoopback(8);
+    const size_t before = ThreadsOfThisProcess();
+    WebClient client;
+    EXPECT_EQ(client.FetchWithWinInet("127.0.0.1:" + std::to_string(listener.port) + "/", 1.0), "");
+    EXPECT_EQ(client.LastFetch().outcome, FetchOutcome::TimedOut);
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+    close(listener.fd);
 }
 
 TEST_F(WinInetFetch, DirectModeTimesOut)

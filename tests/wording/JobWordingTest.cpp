@@ -2,6 +2,7 @@
 
 #include "engine/JobReport.h"
 #include "platform/Charset.h"
+#include "wording/FetchWording.h"
 #include "wording/JobWording.h"
 
 namespace harvina {
@@ -69,6 +70,18 @@ TEST(JobWording, CaptionsAndMessages)
     report.unwrittenLines = 2;
     EXPECT_EQ(Utf8Text(CompletionMessage(report)), "提取完成，已提取 6 个域名！3.52 秒\r\n其中 2 个域名未能写入结果文件！");
     EXPECT_EQ(Utf8Text(ResultFileErrorMessage(LocalText("/a/结果.txt"))), "无法创建结果文件：/a/结果.txt");
+}
+
+TEST(FetchWording, ReasonsInBothLanguages)
+{
+    FetchReport report = FailureReport(FetchOutcome::CannotResolve);
+    EXPECT_EQ(Utf8Text(FailureReason(report)), "无法解析主机");
+    EXPECT_EQ(FailureReason(report, Language::English), "cannot resolve host");
+    EXPECT_STREQ(OutcomeName(report.outcome), "cannot_resolve");
+    report = FailureReport(FetchOutcome::HttpError);
+    report.status = 404;
+    EXPECT_EQ(FailureReason(report), "HTTP 404");
+    EXPECT_EQ(FailureReason(report, Language::English), "HTTP 404");
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#include "platform/TransferOptions.h"
+
+#include <algorithm>
+
+namespace harvina {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> WithHeaderOverrides(
+    std::vector<std::pair<std::string, std::string>> headers, const TransferOptions& options)
+{
+    for (const auto& [name, value] : options.headers) {
+        std::erase_if(headers, [&name](const auto& header) { return SameName(header.first, name); });
+        if (!value.empty())
+            headers.emplace_back(name, value);
+    }
+    return headers;
+}
+
+void ApplyTransferOptions(CurlTransfer& transfer, const TransferOptions& options)
+{
+    transfer.SetBodyCap(options.bodyCap);
+    switch (options.proxyRule) {
+    case ProxyRule::AsRequested:
+        break;
+    case ProxyRule::Given:
+        transfer.SetProxy(options.proxy);
+        break;
+    case ProxyRule::FromEnvironment:
+        transfer.UseEnvironmentProxy();
+        break;
+    }
+}
+
+} // namespace harvina
