@@ -5,6 +5,8 @@
 #include "ui/FormLayout.h"
 #include "ui/MessageBoxes.h"
 #include "ui/QtPersistableWindow.h"
+#include "ui/RequestOptionsDialog.h"
+#include "ui/RequestOptionsSettings.h"
 #include "ui/ControlTag.h"
 #include "ui/ShellDialogs.h"
 #include "ui/UrlListImport.h"
@@ -68,7 +70,7 @@ MainWindow::MainWindow(SettingsStore& settings)
     : central_(this), banner_(&central_), inputLabel_(QStringLiteral("网络地址或本地文件地址："), &central_),
       saveLabel_(QStringLiteral("保存目录："), &central_), status_(this),
       paste(QStringLiteral("粘贴"), &central_), import(QStringLiteral("导入存放网址的文件.."), &central_),
-      generate(QStringLiteral("生成搜索网址"), &central_), input(&central_),
+      generate(QStringLiteral("生成搜索网址"), &central_), requestOptions(&central_), input(&central_),
       extractText(QStringLiteral("提取文本网址"), &central_),
       extractLinks(QStringLiteral("提取超链接网址"), &central_),
       imagesOnly(QStringLiteral("仅限提取带图片域名"), &central_), threads(&central_),
@@ -91,6 +93,7 @@ MainWindow::MainWindow(SettingsStore& settings)
     Persist(*this, true, Section());
     if (threads.currentIndex() == -1)
         threads.setCurrentIndex(kDefaultThreadIndex);
+    request_ = LoadRequestOptions(settings_);
     ApplyEnableRules();
     host_.MirrorOptions();
     RestrictToFirstProcessor();
@@ -115,6 +118,7 @@ void MainWindow::BuildForm()
     Name(paste, "按钮粘贴");
     Name(import, "按钮导入");
     Name(generate, "按钮生成");
+    Name(requestOptions, "按钮高级选项");
     Name(input, "编辑框输入");
     Name(extractText, "选择框文本");
     Name(extractLinks, "选择框超链接");
@@ -130,6 +134,10 @@ void MainWindow::BuildForm()
     paste.setText(WithAccessKey(QStringLiteral("粘贴"), 'V'));
     import.setText(WithAccessKey(QStringLiteral("导入存放网址的文件.."), 'I'));
     generate.setText(WithAccessKey(QStringLiteral("生成搜索网址"), 'G'));
+    requestOptions.setText(WithAccessKey(QStringLiteral("高级选项"), 'O') + QStringLiteral("..."));
+    requestOptions.setToolTip(QStringLiteral("代理服务器、浏览器标识、附加请求头、超时、重试、速度和网页大小上限"));
+    // Its options live in their own section; the button adds no key to this window's.
+    SetControlTag(requestOptions, QStringLiteral("禁止保存"));
     SetStartCaption(QStringLiteral("开始提取"));
     input.setLineWrapMode(QPlainTextEdit::NoWrap);
     input.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -172,6 +180,7 @@ void MainWindow::BuildForm()
     connect(&generate, &QPushButton::clicked, this, &MainWindow::OpenGenerator);
     connect(&import, &QPushButton::clicked, this, [this] { ImportAddressFiles(input); });
     connect(&paste, &QPushButton::clicked, this, &MainWindow::PasteInput);
+    connect(&requestOptions, &QPushButton::clicked, this, &MainWindow::OpenRequestOptions);
     start.installEventFilter(this);
     openFolder.installEventFilter(this);
     input.installEventFilter(this);
@@ -189,6 +198,7 @@ void MainWindow::LayOutForm()
     form->Add(inputLabel_, {16, 96, 176, 24});
     form->Add(paste, {200, 96, 48, 24});
     form->Add(import, {256, 96, 200, 24});
+    form->Add(requestOptions, {464, 96, 96, 24});
     form->Add(generate, {640, 96, 112, 24}, FlowAnchor::Right);
     form->NewBand(true);
     form->Add(input, {16, 121, 736, 199}, FlowAnchor::Stretch, [this] {
@@ -303,6 +313,17 @@ void MainWindow::PasteInput()
     cursor.insertText(QGuiApplication::clipboard()->text());
     cursor.endEditBlock();
     input.setTextCursor(cursor);
+}
+
+void MainWindow::OpenRequestOptions()
+{
+    auto* dialog = new RequestOptionsDialog(request_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        request_ = dialog->Options();
+        SaveRequestOptions(settings_, request_);
+    });
+    dialog->open();
 }
 
 void MainWindow::OpenGenerator()

@@ -2,6 +2,7 @@
 
 #include "ui/WindowHost.h"
 #include "ui/GeneratorWindow.h"
+#include "web/RequestOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,11 +55,16 @@ public:
     // The start button's caption: the job's state in the program's words, with
     // its access key.
     void SetStartCaption(const QString& caption);
+    // "高级选项": the request options of the jobs started from now on, kept in
+    // their own settings section.
+    void OpenRequestOptions();
+    [[nodiscard]] const RequestOptions& Request() const { return request_; }
 
     // The controls, in the form's order (the host and tests read them).
     QPushButton paste;
     QPushButton import;
     QPushButton generate;
+    QPushButton requestOptions; // not stored: its tag is "禁止保存"
     QPlainTextEdit input;
     QCheckBox extractText;
     QCheckBox extractLinks;
@@ -86,6 +92,7 @@ private:
     void Persist(QWidget& window, bool restore, const std::string& section);
 
     SettingsStore& settings_;
+    RequestOptions request_;
     QShortcut startKey_;
     QShortcut startKeypadKey_;
     WindowHost host_;

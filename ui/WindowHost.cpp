@@ -5,6 +5,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
 #include "ui/WidgetText.h"
+#include "wording/FetchWording.h"
 #include "wording/JobWording.h"
 #include "wording/ProgressWording.h"
 
@@ -61,6 +62,7 @@ void WindowHost::StartJob(bool secondPath)
     setup.saveFolder = FromWidgetText(window_.saveFolder.text());
     setup.suffixText = FromWidgetText(window_.suffixes.text());
     setup.secondFetchPath = secondPath;
+    setup.request = window_.Request();
     const std::string inputText = FromWidgetText(window_.input.toPlainText());
     pagesTotal_ = InputLinesSource::AddressCountWithoutLists(inputText);
     auto source = std::make_unique<InputLinesSource>(inputText);
@@ -155,6 +157,8 @@ void WindowHost::Finished(const JobReport& report)
     note.title = InformationTitle();
     note.text = ToWidgetText(CompletionMessage(report) + "\r\n" + JobEndDetails(report));
     note.resultPath = ToWidgetText(report.resultPath);
+    for (const PageResult& failure : report.failures)
+        note.failures.push_back({ToWidgetText(failure.address), ToWidgetText(FailureReason(failure.fetch))});
     ActiveMessageBoxes().NotifyJobEnd(&window_, note);
 }
 

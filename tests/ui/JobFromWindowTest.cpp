@@ -1,4 +1,5 @@
 #include "ui/MainWindow.h"
+#include "ui/RequestOptionsDialog.h"
 
 #include "ui/AccessKey.h"
 #include "platform/Charset.h"
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace harvina {
@@ -30,6 +32,11 @@ public:
     {
         server_.Get(R"(/p/(\d+))", [this](const httplib::Request& request, httplib::Response& response) {
             ++hits;
+            {
+                std::lock_guard lock(seenMutex_);
+                userAgent_ = request.get_header_value("User-Agent");
+                testHeader_ = request.get_header_value("X-Test");
+            }
             std::this_thread::sleep_for(delay_);
             const std::string n = request.matches[1];
             response.set_content("<html><head><title>页面" + n + "</title></head><body>AB-" + n +
@@ -57,8 +64,16 @@ public:
     }
 
     std::atomic<int> hits{0};
+    [[nodiscard]] std::pair<std::string, std::string> LastAgentAndTestHeader() const
+    {
+        std::lock_guard lock(seenMutex_);
+        return {userAgent_, testHeader_};
+    }
 
 private:
+    mutable std::mutex seenMutex_;
+    std::string userAgent_;
+    std::string testHeader_;
     httplib::Server server_;
     std::chrono::milliseconds delay_;
     int port_ = 0;
@@ -223,6 +238,11 @@ TEST_F(JobFromWindowTest, ProgressCountsFailuresAndTheTotalOnlyWhenKnown)
     window_->start.click();
     ASSERT_TRUE(WaitForJobEnd());
     EXPECT_TRUE(window_->progress.text().startsWith("已完成 3/3 页，失败 1 页，用时 ")) << window_->progress.text().toStdString();
+    // The completion box can list the failed page and why.
+    ASSERT_EQ(boxes_.jobEnds.size(), 1u);
+    ASSERT_EQ(boxes_.jobEnds[0].failures.size(), 1u);
+    EXPECT_EQ(boxes_.jobEnds[0].failures[0].address, "http://127.0.0.1:1/gone");
+    EXPECT_EQ(boxes_.jobEnds[0].failures[0].reason, "无法连接");
 
     QFile list(dir_.filePath("list.txt"));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
@@ -276,6 +296,58 @@ TEST_F(JobFromWindowTest, ClosingDuringAJobStopsItCleanly)
     EXPECT_GE(lines.size(), 2);
     for (const QString& line : lines)
         EXPECT_TRUE(line.startsWith("ab-") || line.startsWith("link-")) << line.toStdString();
+}
+
+// "高级选项": checked before they are taken, kept in their own section, sent
+// with the next job's requests, there again after a restart.
+TEST_F(JobFromWindowTest, RequestOptionsAreCheckedKeptAndUsed)
+{
+    window_->requestOptions.click();
+    auto* dialog = window_->findChild<RequestOptionsDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->timeoutSeconds.value(), 60.0) << "the defaults";
+    EXPECT_EQ(dialog->retries.value(), 0);
+    EXPECT_EQ(dialog->pagesPerSecond.text(), "不限");
+    EXPECT_EQ(dialog->maxBodyMiB.value(), 64);
+
+    dialog->proxy.setText(QStringLiteral("ftp://proxy.invalid"));
+    dialog->headers.setPlainText(QStringLiteral("X-Test: 1"));
+    dialog->userAgent.setText(QStringLiteral("HarvinaTest/1"));
+    dialog->ok.click();
+    ASSERT_EQ(boxes_.informed.size(), 1u);
+    EXPECT_EQ(boxes_.informed[0].text, "代理服务器只能是 http、https、socks5 或 socks5h 开头的地址。");
+    EXPECT_TRUE(dialog->isVisible()) << "nothing is lost: the dialog stays for a fix";
+    EXPECT_TRUE(window_->Request().userAgent.empty());
+
+    dialog->proxy.clear();
+    dialog->retries.setValue(2);
+    dialog->ok.click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->Request().userAgent, "HarvinaTest/1");
+    EXPECT_EQ(window_->Request().headers, std::vector<std::string>{"X-Test: 1"});
+    EXPECT_EQ(window_->Request().retries, 2);
+
+    PageServer server;
+    window_->input.setPlainText(server.Pages(1));
+    window_->start.click();
+    ASSERT_TRUE(WaitForJobEnd());
+    EXPECT_EQ(server.LastAgentAndTestHeader(), (std::pair<std::string, std::string>{"HarvinaTest/1", "1"}));
+
+    window_->close();
+    QFile file(dir_.filePath("s.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains(QByteArray::fromStdString(L("[高级选项]\r\n"))));
+    EXPECT_TRUE(bytes.contains(QByteArray::fromStdString(L("\r\n浏览器标识=HarvinaTest/1\r\n"))));
+    EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(L("按钮高级选项")))) << "the main window's keys stay as they were";
+
+    // The fixture's store still holds its file: the next start reads a copy.
+    ASSERT_TRUE(QFile::copy(dir_.filePath("s.ini"), dir_.filePath("next.ini")));
+    SettingsStore again;
+    ASSERT_TRUE(again.OpenFile(LocalPath(dir_.filePath("next.ini").toStdString()), StorageMode::Disk));
+    MainWindow restarted(again);
+    EXPECT_EQ(restarted.Request().userAgent, "HarvinaTest/1");
+    EXPECT_EQ(restarted.Request().retries, 2);
 }
 
 TEST_F(JobFromWindowTest, NoToTheCloseQuestionKeepsWindowAndJob)

@@ -182,7 +182,8 @@ struct Shown {
     bool textBox; // grows with the window; needs only a usable size
 };
 constexpr Shown kControls[] = {
-    {"标签1", false},     {"按钮粘贴", false},   {"按钮导入", false},   {"按钮生成", false},
+    {"标签1", false},     {"按钮粘贴", false},   {"按钮导入", false},   {"按钮高级选项", false},
+    {"按钮生成", false},
     {"编辑框输入", true}, {"选择框文本", false}, {"选择框超链接", false}, {"选择框图片", false},
     {"组合框线程", false}, {"选择框限定", false}, {"编辑框后缀", true},   {"标签2", false},
     {"编辑框保存", true}, {"按钮打开", false},   {"按钮开始", false},   {"标签进度", false},
@@ -245,8 +246,9 @@ TEST_F(MainWindowTest, EveryControlShowsWholeAtAnySizeAndFont)
         window.show();
         window.resize(c.size);
         QCoreApplication::processEvents();
-        if (!c.pointSize)
+        if (!c.pointSize) {
             EXPECT_EQ(window.size(), c.size) << c.name << ": the window takes the size asked for";
+        }
         ExpectEveryControlWhole(window, c.name);
         EXPECT_GE(window.statusParts[0].height(), window.statusParts[0].sizeHint().height()) << c.name;
     }
