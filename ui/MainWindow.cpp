@@ -165,6 +165,9 @@ void MainWindow::BuildForm()
             part.setFixedWidth(kPartWidths[i]);
             status_.addWidget(&part);
         } else {
+            // A long page title is cut, and never widens the window.
+            part.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            part.setMinimumWidth(1);
             status_.addWidget(&part, 1);
         }
     }

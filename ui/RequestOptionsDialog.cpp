@@ -5,6 +5,8 @@
 #include "ui/WidgetText.h"
 
 #include <QFormLayout>
+
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -59,6 +61,9 @@ RequestOptionsDialog::RequestOptionsDialog(const RequestOptions& options, QWidge
     ok.setDefault(true);
     defaults.setAutoDefault(false);
     cancel.setAutoDefault(false);
+
+    // Wide enough for the proxy's example to show whole.
+    resize(std::max(560, sizeHint().width()), sizeHint().height());
 
     connect(&defaults, &QPushButton::clicked, this, [this] { Show(RequestOptions{}); });
     connect(&ok, &QPushButton::clicked, this, &RequestOptionsDialog::TryAccept);

@@ -243,6 +243,9 @@ TEST_F(MainWindowTest, EveryControlShowsWholeAtAnySizeAndFont)
             font.setPointSize(c.pointSize);
             window.setFont(font);
         }
+        // Texts the jobs write must not widen the window either.
+        window.statusParts[3].setText(QString(300, QLatin1Char('x')));
+        window.progress.setText(QString(300, QLatin1Char('y')));
         window.show();
         window.resize(c.size);
         QCoreApplication::processEvents();
