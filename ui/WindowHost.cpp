@@ -159,6 +159,10 @@ void WindowHost::Finished(const JobReport& report)
     note.resultPath = ToWidgetText(report.resultPath);
     for (const PageResult& failure : report.failures)
         note.failures.push_back({ToWidgetText(failure.address), ToWidgetText(FailureReason(failure.fetch))});
+    if (report.failuresCut) {
+        const auto unlisted = static_cast<qsizetype>(report.pagesFailed) - static_cast<qsizetype>(report.failures.size());
+        note.failures.push_back({QStringLiteral("……"), QStringLiteral("另有 %1 个失败的网页未列出").arg(unlisted)});
+    }
     ActiveMessageBoxes().NotifyJobEnd(&window_, note);
 }
 
