@@ -1,15 +1,12 @@
 #include "cli/DemoSite.h"
 
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <httplib.h>
-
+#include "cli/DemoHttpServer.h"
 #include "cli/EmbeddedFiles.h"
 #include "platform/Charset.h"
 
@@ -87,18 +84,13 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 } // namespace
 
 struct DemoSite::Impl {
-    httplib::Server server;
-    std::thread thread;
+    DemoHttpServer server;
     std::string baseUrl;
     std::string folder;   // native path of the temporary folder
     std::string listPath; // native path of the list file
 
     ~Impl()
     {
-        if (thread.joinable()) {
-            server.stop();
-            thread.join();
-        }
         if (!listPath.empty())
             ::unlink(listPath.c_str());
         if (!folder.empty())
@@ -112,26 +104,14 @@ DemoSite::~DemoSite() = default;
 bool DemoSite::Start()
 {
     for (const DemoPage& page : kPages) {
-        std::string bytes = WireBytes(page);
-        const char* contentType = page.contentType;
-        const bool gzip = page.gzip;
+        // Built by appending: GCC 12 misreads "/" + std::string(...) as overlapping copies.
         std::string route = "/";
         route.append(page.file);
-        impl_->server.Get(route,
-                          [bytes, contentType, gzip](const httplib::Request&, httplib::Response& response) {
-                              if (gzip)
-                                  response.set_header("Content-Encoding", "gzip");
-                              response.set_content(bytes, contentType);
-                          });
+        impl_->server.Add(route, {page.contentType, page.gzip ? "gzip" : "", WireBytes(page)});
     }
-    const int port = impl_->server.bind_to_any_port("127.0.0.1");
-    if (port <= 0)
+    if (!impl_->server.Start())
         return false;
-    impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-    // A stop before the accept loop runs would be lost.
-    while (!impl_->server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    impl_->baseUrl = "http://127.0.0.1:" + std::to_string(port);
+    impl_->baseUrl = "http://127.0.0.1:" + std::to_string(impl_->server.Port());
 
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/harvina-demo-XXXXXX";

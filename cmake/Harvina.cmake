@@ -42,3 +42,8 @@ function(harvina_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENV}")
   endif()
 endfunction()
+
+# The desktop program's icon: PNG sizes of the hicolor theme, drawn at build time
+# (ui/) into a share/ folder beside the programs' folders, and installed (Packaging).
+set(HARVINA_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(HARVINA_ICON_ROOT ${CMAKE_BINARY_DIR}/share/icons/hicolor)

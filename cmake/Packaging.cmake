@@ -1,6 +1,10 @@
-# Install rules for both programs, the desktop entry and the icon, and a Debian
-# package through CPack (cpack -G DEB in the build folder).
+# Install rules for both programs, the desktop entry, the icons and the AppStream
+# metainfo, and a Debian package through CPack (cpack -G DEB in the build folder).
 include(GNUInstallDirs)
+
+# Where the project's pages and the README's screenshots are published.
+set(HARVINA_HOMEPAGE "https://harvina.localhost" CACHE STRING "The project's home page, for the AppStream metainfo")
+set(HARVINA_APPSTREAM_ID localhost.harvina.Harvina)
 
 foreach(program harvina harvina-cli)
   if(TARGET ${program})
@@ -13,6 +17,13 @@ if(TARGET harvina)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/harvina.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  foreach(size ${HARVINA_ICON_SIZES})
+    install(FILES ${HARVINA_ICON_ROOT}/${size}x${size}/apps/harvina.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  set(metainfo ${CMAKE_BINARY_DIR}/${HARVINA_APPSTREAM_ID}.metainfo.xml)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/harvina.metainfo.xml.in ${metainfo} @ONLY)
+  install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 
 set(CPACK_PACKAGE_NAME harvina)
@@ -23,6 +34,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The shared libraries the programs link decide the dependencies.
+# The shared libraries the programs link decide the dependencies (dpkg-shlibdeps);
+# what the window loads at run time besides them is named here: Qt's Chinese
+# texts and a font with Chinese characters.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TARGET harvina)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "qt6-translations-l10n, fonts-wqy-microhei | fonts-wqy-zenhei | fonts-noto-cjk")
+endif()
 include(CPack)

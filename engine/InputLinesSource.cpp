@@ -54,6 +54,20 @@ std::vector<std::string> InputLinesSource::SplitLines(const std::string& text)
     }
 }
 
+std::optional<std::int32_t> InputLinesSource::AddressCountWithoutLists(const std::string& text)
+{
+    std::int32_t count = 0;
+    for (const std::string& line : SplitLines(text)) {
+        if (line.empty())
+            continue;
+        if (PathExists(line))
+            return std::nullopt;
+        if (!TrimAddress(line).empty())
+            ++count;
+    }
+    return count;
+}
+
 InputLinesSource::InputLinesSource(const std::string& text) : lines_(SplitLines(text)) {}
 
 InputLinesSource::InputLinesSource(std::vector<std::string> lines) : lines_(std::move(lines)) {}

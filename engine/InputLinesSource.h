@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ public:
 
     // The input text split at every "\r\n".
     [[nodiscard]] static std::vector<std::string> SplitLines(const std::string& text);
+
+    // How many addresses `text` gives, when none of its lines names a file
+    // (a list file's length is only known once it has been read); otherwise
+    // nothing.
+    [[nodiscard]] static std::optional<std::int32_t> AddressCountWithoutLists(const std::string& text);
 
 private:
     std::vector<std::string> lines_;

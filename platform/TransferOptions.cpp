@@ -18,10 +18,12 @@ bool SameName(std::string_view a, std::string_view b)
 std::vector<std::pair<std::string, std::string>> WithHeaderOverrides(
     std::vector<std::pair<std::string, std::string>> headers, const TransferOptions& options)
 {
-    for (const auto& [name, value] : options.headers) {
+    // Named references, not a structured binding: clang 14 cannot capture those.
+    for (const auto& override : options.headers) {
+        const std::string& name = override.first;
         std::erase_if(headers, [&name](const auto& header) { return SameName(header.first, name); });
-        if (!value.empty())
-            headers.emplace_back(name, value);
+        if (!override.second.empty())
+            headers.emplace_back(name, override.second);
     }
     return headers;
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-scripts/setup.sh
+scripts/setup.sh run
 # A folder of its own, so that the test command's folders keep their options.
 scripts/build.sh build/run -DCMAKE_BUILD_TYPE=Release -DHARVINA_BUILD_GUI=ON -DHARVINA_BUILD_TESTS=OFF \
   -DHARVINA_BUILD_BENCH=OFF -DHARVINA_SANITIZE=OFF -DHARVINA_FUZZ=OFF

@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Harvina needs, only those missing.
+# setup.sh [run|test]: installs the Debian packages Harvina needs, only those missing.
+#   run   what building and running the programs needs (the run command)
+#   test  that and everything the tests, fuzzers, benchmarks, screenshots and
+#         the package test need (the test command; the default)
 # Safe to run again; runs apt-get update only when something must be installed.
 set -euo pipefail
+purpose=${1:-test}
 
-packages=(
+# Building: compiler and build tools, the core's libraries, Qt; the icons are
+# drawn from the SVG at build time.
+build=(
   g++ cmake ninja-build pkg-config
-  libpcre2-dev libcurl4-openssl-dev zlib1g-dev libssl-dev libidn2-dev
-  libhiredis-dev redis-server openssl
-  qt6-base-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  libopencc-dev
-  xvfb xauth fonts-wqy-microhei
-  clang libclang-rt-14-dev
+  libpcre2-dev libcurl4-openssl-dev zlib1g-dev libssl-dev libidn2-dev libhiredis-dev libopencc-dev
+  qt6-base-dev librsvg2-bin
 )
+# Running the desktop program: Qt's Chinese texts and a font with Chinese characters.
+run=(
+  qt6-translations-l10n fonts-wqy-microhei
+)
+# Testing: test and benchmark libraries, the fuzzers' compiler, a virtual X
+# display and its tools, and what the package test validates and builds with.
+test=(
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  clang libclang-rt-14-dev
+  xvfb xauth x11-utils
+  dpkg-dev desktop-file-utils appstream
+  redis-server openssl
+)
+
+case "$purpose" in
+  run) packages=("${build[@]}" "${run[@]}") ;;
+  test) packages=("${build[@]}" "${run[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

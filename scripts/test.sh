@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds in Release and runs every test, then builds the
-# tests again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them again.
+# Installs what is missing, builds in Release and runs every test, checks the Debian
+# package, then builds the tests again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs them again, and runs the fuzz targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-scripts/setup.sh
+scripts/setup.sh test
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -17,6 +18,9 @@ echo "== Release build"
 scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DHARVINA_BUILD_GUI=ON -DHARVINA_BUILD_TESTS=ON \
   -DHARVINA_BUILD_BENCH=ON -DHARVINA_SANITIZE=OFF -DHARVINA_FUZZ=OFF
 (cd build/release && ctest --output-on-failure --no-tests=error -j2)
+
+echo "== Debian package: built with CPack, unpacked into a fresh root, started under Xvfb"
+scripts/package-test.sh build/release
 
 echo "== Sanitizer build (ASan + UBSan)"
 scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVINA_BUILD_GUI=ON -DHARVINA_BUILD_TESTS=ON \

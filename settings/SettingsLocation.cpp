@@ -27,8 +27,12 @@ std::string UserSettingsPath(const std::string& appName)
 
 std::string ChooseSettingsPath(const std::string& programDirectory, const std::string& appName)
 {
-    if (!programDirectory.empty() && ::access(NativePath(programDirectory).c_str(), W_OK) == 0)
-        return programDirectory + "/" + appName + ".ini";
+    if (!programDirectory.empty()) {
+        const std::string folder = NativePath(programDirectory);
+        const std::string mark = folder + "/" + kBuildFolderMark;
+        if (::access(mark.c_str(), F_OK) == 0 && ::access(folder.c_str(), W_OK) == 0)
+            return programDirectory + "/" + appName + ".ini";
+    }
     return UserSettingsPath(appName);
 }
 

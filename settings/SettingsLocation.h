@@ -8,13 +8,18 @@ namespace harvina {
 // ~/.config, then "/Harvina/" + appName + ".ini". Local text.
 [[nodiscard]] std::string UserSettingsPath(const std::string& appName);
 
-// Where the settings live: appName + ".ini" in `programDirectory` when that
-// folder can be written, otherwise the user's file above, so that an installed
-// program still keeps its settings.
+// The file the build puts beside the programs it makes. Installed programs
+// have none beside them.
+inline constexpr const char* kBuildFolderMark = "HarvinaBuildFolder.txt";
+
+// Where the settings live: appName + ".ini" beside the program while it runs
+// from its build folder (`programDirectory` holds kBuildFolderMark and can be
+// written), otherwise the user's file above: an installed program never
+// writes beside itself, not even as root.
 [[nodiscard]] std::string ChooseSettingsPath(const std::string& programDirectory, const std::string& appName);
 
-// Binds the process-wide settings store: InitApplication when the program
-// folder is writable, else the user's file (its folder created first).
+// Binds the process-wide settings store: InitApplication in a build folder,
+// else the user's file (its folder created first).
 bool OpenApplicationSettings(const std::string& appName);
 
 } // namespace harvina

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <functional>
+
 namespace harvina {
 
 // "生成搜索引擎网址列表": turns a keyword list into search-engine result-page
@@ -15,7 +17,12 @@ namespace harvina {
 // keyword list, kept in the tag of its button) persist in their own section.
 class GeneratorWindow : public QWidget {
 public:
-    GeneratorWindow(QWidget* owner, PersistControls persist);
+    // Receives generated addresses for the main window's list ("\n" lines).
+    using AppendToList = std::function<void(const QString& lines)>;
+
+    // With `appendToList`, the result dialog offers a button that hands the
+    // addresses over.
+    GeneratorWindow(QWidget* owner, PersistControls persist, AppendToList appendToList = {});
 
     // The click handler of "按钮生成".
     void GenerateSearchUrls();
@@ -27,12 +34,13 @@ protected:
 
 private:
     PersistControls persist_;
+    AppendToList appendToList_;
     QLabel engines_;
     QCheckBox baidu_;
     QCheckBox sogou_;
     QCheckBox so360_;
-    // The page count sits on the button in the form, so it comes after it.
     QPushButton generate_;
+    QLabel pagesLabel_;
     QLineEdit pages_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/WindowHost.h"
 #include "ui/GeneratorWindow.h"
+#include "web/RequestOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 
 #include <array>
@@ -23,7 +25,8 @@ class SettingsStore;
 // "Vortan·Harvina v1.2.1.0": the input list, the options, the save folder, the
 // start/stop button and the four-part status bar. Each control's object name
 // is its name in the settings; the controls are restored at creation and saved
-// when the window closes, in section "主界面".
+// when the window closes, in section "主界面". The form's places hold at its
+// default size; a FormLayout moves them for other sizes and fonts.
 class MainWindow : public QMainWindow {
     // Parents first: members are built in this order and destroyed in reverse.
     QWidget central_;
@@ -47,11 +50,21 @@ public:
     void PasteInput();
     void OpenGenerator();
     void ApplyEnableRules();
+    // Adds lines after the input list's last line, as one step that Ctrl+Z undoes.
+    void AppendInputLines(const QString& lines);
+    // The start button's caption: the job's state in the program's words, with
+    // its access key.
+    void SetStartCaption(const QString& caption);
+    // "高级选项": the request options of the jobs started from now on, kept in
+    // their own settings section.
+    void OpenRequestOptions();
+    [[nodiscard]] const RequestOptions& Request() const { return request_; }
 
     // The controls, in the form's order (the host and tests read them).
     QPushButton paste;
     QPushButton import;
     QPushButton generate;
+    QPushButton requestOptions; // not stored: its tag is "禁止保存"
     QPlainTextEdit input;
     QCheckBox extractText;
     QCheckBox extractLinks;
@@ -62,17 +75,26 @@ public:
     QLineEdit saveFolder;
     QPushButton openFolder; // sits on the save folder box, so comes after it
     QPushButton start;
+    // A line under the start button: pages done, failures, elapsed time.
+    QLabel progress;
     std::array<QLabel, 4> statusParts;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();
+    void LayOutForm();
+    void ConnectKeys();
+    void FitStatusBar();
     void Persist(QWidget& window, bool restore, const std::string& section);
 
     SettingsStore& settings_;
+    RequestOptions request_;
+    QShortcut startKey_;
+    QShortcut startKeypadKey_;
     WindowHost host_;
     std::unique_ptr<GeneratorWindow> generator_;
 };

@@ -1,5 +1,7 @@
 #include "ui/MessageBoxes.h"
 
+#include "ui/JobEndDialog.h"
+
 #include <QMessageBox>
 
 namespace harvina {
@@ -17,6 +19,14 @@ public:
     void Notify(QWidget* owner, const QString& title, const QString& text) override
     {
         auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, owner);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->open();
+    }
+
+    void NotifyJobEnd(QWidget* owner, const JobEndNote& note) override
+    {
+        auto* box = new JobEndDialog(note, owner);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
         box->open();

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <vector>
+
 class QWidget;
 
 namespace harvina {
@@ -12,6 +14,21 @@ namespace harvina {
 // boxes show a system-modal box application-modal and above all other windows,
 // the nearest it offers.
 enum class BoxModality { Task, System };
+
+// A page of a job that gave no usable response, and why, as the window words it.
+struct FailedPageRow {
+    QString address;
+    QString reason;
+};
+
+// What the box at the end of a job shows: the message, the result file (with
+// buttons that open it and its folder) and the pages that failed, if known.
+struct JobEndNote {
+    QString title;
+    QString text;
+    QString resultPath;
+    std::vector<FailedPageRow> failures;
+};
 
 // Every message box of the program goes through this interface, so a test can
 // answer it without a modal box blocking the run.
@@ -27,6 +44,8 @@ public:
     // The given icon (NoIcon for none), one OK button; returns when dismissed.
     virtual void Show(QWidget* owner, const QString& title, const QString& text, QMessageBox::Icon icon,
                       BoxModality modality) = 0;
+    // The box at the end of a job; like Notify, it returns at once.
+    virtual void NotifyJobEnd(QWidget* owner, const JobEndNote& note) = 0;
     // Information icon, Yes and No; true for Yes.
     virtual bool AskYesNo(QWidget* owner, const QString& title, const QString& text) = 0;
 };

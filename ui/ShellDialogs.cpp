@@ -25,6 +25,11 @@ public:
         // Hands the folder to the desktop's opener as an argument: no shell, no quoting.
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
+
+    bool OpenFile(const QString& path) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
 };
 
 QtShellDialogs& QtDialogs()

@@ -21,6 +21,8 @@ public:
     virtual QString ChooseFolder(const QString& title, const QString& preselected) = 0;
     // Shows the folder in the desktop's file manager without waiting for it.
     virtual bool OpenFolder(const QString& path) = 0;
+    // Opens the file with the desktop's program for its type, without waiting.
+    virtual bool OpenFile(const QString& path) = 0;
 };
 
 // Qt's dialogs and the desktop's file manager, unless a test installed others.

@@ -1,5 +1,7 @@
 #include "ui/TextDialog.h"
 
+#include "ui/AccessKey.h"
+#include "ui/FormLayout.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TextDialogLayout.h"
 #include "ui/UrlListImport.h"
@@ -10,6 +12,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -47,12 +50,14 @@ QString FileContent(const std::string& localPath)
 
 } // namespace
 
-TextDialog::TextDialog(TextDialogRequest& request, QWidget* owner)
+TextDialog::TextDialog(TextDialogRequest& request, QWidget* owner, std::optional<TextDialogAction> action)
     : QDialog(owner), request_(request), margin_(EffectiveMargin(request.margin)), hint_(this), body_(this),
-      strip_(this), restore_(QStringLiteral("恢复"), &strip_), clear_(QStringLiteral("清空"), &strip_),
-      paste_(QStringLiteral("粘贴"), &strip_), contents_(QStringLiteral("内容"), &strip_),
-      fileNames_(QStringLiteral("文件名"), &strip_), ok_(QStringLiteral("确定"), this),
-      cancel_(QStringLiteral("取消"), this)
+      strip_(this), restore_(WithAccessKey(QStringLiteral("恢复"), 'R'), &strip_),
+      clear_(WithAccessKey(QStringLiteral("清空"), 'L'), &strip_),
+      paste_(WithAccessKey(QStringLiteral("粘贴"), 'V'), &strip_),
+      contents_(WithAccessKey(QStringLiteral("内容"), 'N'), &strip_),
+      fileNames_(WithAccessKey(QStringLiteral("文件名"), 'F'), &strip_), ok_(QStringLiteral("确定"), this),
+      cancel_(QStringLiteral("取消"), this), action_(this), actionToRun_(std::move(action))
 {
     resize(kTextDialogClient.width, kTextDialogClient.height);
     Place(hint_, "编辑框提示", 13, 8, 395, 33);
@@ -77,6 +82,16 @@ TextDialog::TextDialog(TextDialogRequest& request, QWidget* owner)
             [this] { body_.setPlainText(QGuiApplication::clipboard()->text()); });
     connect(&contents_, &QPushButton::clicked, this, [this] { ImportFiles(true); });
     connect(&fileNames_, &QPushButton::clicked, this, [this] { ImportFiles(false); });
+    action_.setObjectName(QStringLiteral("按钮转交"));
+    action_.setAutoDefault(false);
+    action_.setVisible(actionToRun_.has_value());
+    if (actionToRun_) {
+        action_.setText(actionToRun_->caption);
+        connect(&action_, &QPushButton::clicked, this, [this] {
+            actionToRun_->run(body_.toPlainText());
+            reject();
+        });
+    }
 
     // Creation, in order.
     contents_.setVisible(request.importButtons == 1 || request.importButtons == 3);
@@ -142,6 +157,10 @@ void TextDialog::ApplyLayout()
     Place(strip_, g.strip);
     Place(cancel_, g.cancel);
     Place(ok_, g.ok);
+    const int actionWidth = std::max(ContentNeed(action_).width, g.cancel.width);
+    const LayoutRect beforeCancel = {(request_.displayOnly ? g.cancel.left : g.ok.left) - margin_ - actionWidth,
+                                     g.cancel.top, actionWidth, g.cancel.height};
+    Place(action_, beforeCancel);
 }
 
 void TextDialog::closeEvent(QCloseEvent* event)
@@ -153,6 +172,16 @@ void TextDialog::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
+}
+
+void TextDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the title bar's close, with its question, not a silent Cancel.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TextDialog::Accept()
@@ -213,7 +242,7 @@ bool ShowTextDialog(const std::string& initialText, const std::optional<std::str
     request.margin = options.margin;
     request.importButtons = options.importButtons;
 
-    TextDialog dialog(request, owner);
+    TextDialog dialog(request, owner, options.action);
     g_current = &dialog;
     struct Reset {
         ~Reset() { g_current = nullptr; }

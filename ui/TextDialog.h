@@ -9,20 +9,31 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace harvina {
 
+// A further button beside Cancel (Close), e.g. to hand the text to another
+// window. Running it closes the dialog without accepting.
+struct TextDialogAction {
+    QString caption;
+    std::function<void(const QString& body)> run;
+};
+
 // The modal dialog that enters or shows a block of text. Built from a filled
 // request; on OK the request's accepted/resultText are set.
 class TextDialog : public QDialog {
 public:
-    explicit TextDialog(TextDialogRequest& request, QWidget* owner = nullptr);
+    explicit TextDialog(TextDialogRequest& request, QWidget* owner = nullptr,
+                        std::optional<TextDialogAction> action = std::nullopt);
 
     [[nodiscard]] QPlainTextEdit& Body() { return body_; }
     [[nodiscard]] HintBox& Hint() { return hint_; }
     [[nodiscard]] int Margin() const { return margin_; }
+    // The further button, hidden when none was asked for.
+    [[nodiscard]] QPushButton& ActionButton() { return action_; }
 
     // The dialog currently open through ShowTextDialog, if any.
     [[nodiscard]] static TextDialog* Current();
@@ -30,6 +41,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ApplyLayout();
@@ -50,6 +62,8 @@ private:
     QPushButton fileNames_;
     QPushButton ok_;
     QPushButton cancel_;
+    QPushButton action_;
+    std::optional<TextDialogAction> actionToRun_;
 };
 
 // The optional tail of ShowTextDialog's arguments.
@@ -61,6 +75,7 @@ struct TextDialogOptions {
     bool scrollBars = false;
     int margin = 0;
     int importButtons = 0;
+    std::optional<TextDialogAction> action;
 };
 
 // Opens the dialog modally (input mode, or display mode with only Close) and

@@ -1,22 +1,10 @@
 #pragma once
 
+#include "ui/LayoutGeometry.h"
+
 #include <string_view>
 
 namespace harvina {
-
-struct LayoutRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const LayoutRect&) const = default;
-};
-
-struct LayoutSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const LayoutSize&) const = default;
-};
 
 // Sizes of the dialog's fixed parts and its client area as the form gives them.
 inline constexpr LayoutSize kTextDialogClient{479, 354};

@@ -5,13 +5,25 @@
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
 #include "ui/WidgetText.h"
+#include "wording/FetchWording.h"
 #include "wording/JobWording.h"
+#include "wording/ProgressWording.h"
 
 #include <QMetaObject>
 
 namespace harvina {
 
-WindowHost::WindowHost(MainWindow& window) : window_(window) {}
+namespace {
+
+constexpr int kProgressIntervalMs = 250;
+
+} // namespace
+
+WindowHost::WindowHost(MainWindow& window) : window_(window)
+{
+    progressTimer_.setInterval(kProgressIntervalMs);
+    QObject::connect(&progressTimer_, &QTimer::timeout, [this] { ShowProgress(); });
+}
 
 WindowHost::~WindowHost()
 {
@@ -40,7 +52,7 @@ void WindowHost::Toggle(bool secondPath)
     job_->RequestStop();
     if (phase_ == JobPhase::Draining)
         stopAskedWhileDraining_ = true;
-    window_.start.setText(ToWidgetText(StartCaption(JobPhase::Dispatching)));
+    window_.SetStartCaption(ToWidgetText(StartCaption(JobPhase::Dispatching)));
 }
 
 void WindowHost::StartJob(bool secondPath)
@@ -50,13 +62,20 @@ void WindowHost::StartJob(bool secondPath)
     setup.saveFolder = FromWidgetText(window_.saveFolder.text());
     setup.suffixText = FromWidgetText(window_.suffixes.text());
     setup.secondFetchPath = secondPath;
-    auto source = std::make_unique<InputLinesSource>(FromWidgetText(window_.input.toPlainText()));
+    setup.request = window_.Request();
+    const std::string inputText = FromWidgetText(window_.input.toPlainText());
+    pagesTotal_ = InputLinesSource::AddressCountWithoutLists(inputText);
+    auto source = std::make_unique<InputLinesSource>(inputText);
     stopAskedWhileDraining_ = false;
     job_ = std::make_unique<ExtractionJob>(*this, std::move(setup), std::move(source));
     // The caption changes at once; the phase reports that follow confirm it.
     ShowPhase(JobPhase::Dispatching);
     const JobStart start = job_->Start();
-    if (!start.started) {
+    if (start.started) {
+        elapsed_.start();
+        ShowProgress();
+        progressTimer_.start();
+    } else {
         job_.reset();
         ShowPhase(JobPhase::Idle);
         ActiveMessageBoxes().Notify(nullptr, InformationTitle(),
@@ -69,6 +88,7 @@ void WindowHost::Shutdown()
     if (!job_)
         return;
     closing_ = true;
+    progressTimer_.stop();
     job_->Abort();
     job_->Wait();
     job_.reset();
@@ -77,7 +97,20 @@ void WindowHost::Shutdown()
 void WindowHost::ShowPhase(JobPhase phase)
 {
     phase_ = phase;
-    window_.start.setText(ToWidgetText(StartCaption(phase, stopAskedWhileDraining_)));
+    window_.SetStartCaption(ToWidgetText(StartCaption(phase, stopAskedWhileDraining_)));
+}
+
+void WindowHost::ShowProgress()
+{
+    if (!job_)
+        return;
+    const JobProgress now = job_->Progress();
+    PageFigures figures;
+    figures.done = now.fetched + now.failed;
+    figures.total = pagesTotal_;
+    figures.failed = now.failed;
+    figures.elapsedMs = elapsed_.elapsed();
+    window_.progress.setText(ToWidgetText(ProgressLine(figures)));
 }
 
 void WindowHost::PhaseChanged(JobPhase phase)
@@ -108,9 +141,29 @@ void WindowHost::Finished(const JobReport& report)
         return;
     job_->Wait();
     job_.reset();
+    progressTimer_.stop();
     lastReport_ = report;
     ShowPhase(JobPhase::Idle);
-    ActiveMessageBoxes().Notify(nullptr, InformationTitle(), ToWidgetText(CompletionMessage(report)));
+
+    PageFigures figures;
+    figures.done = report.pagesFetched + report.pagesFailed;
+    figures.total = pagesTotal_;
+    figures.failed = report.pagesFailed;
+    figures.elapsedMs = report.elapsedMs;
+    figures.stopped = report.stopped;
+    window_.progress.setText(ToWidgetText(ProgressLine(figures)));
+
+    JobEndNote note;
+    note.title = InformationTitle();
+    note.text = ToWidgetText(CompletionMessage(report) + "\r\n" + JobEndDetails(report));
+    note.resultPath = ToWidgetText(report.resultPath);
+    for (const PageResult& failure : report.failures)
+        note.failures.push_back({ToWidgetText(failure.address), ToWidgetText(FailureReason(failure.fetch))});
+    if (report.failuresCut) {
+        const auto unlisted = static_cast<qsizetype>(report.pagesFailed) - static_cast<qsizetype>(report.failures.size());
+        note.failures.push_back({QStringLiteral("……"), QStringLiteral("另有 %1 个失败的网页未列出").arg(unlisted)});
+    }
+    ActiveMessageBoxes().NotifyJobEnd(&window_, note);
 }
 
 } // namespace harvina

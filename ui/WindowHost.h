@@ -3,7 +3,11 @@
 #include "engine/ExtractionHost.h"
 #include "engine/JobReport.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -50,6 +54,7 @@ public:
 private:
     void StartJob(bool secondPath);
     void ShowPhase(JobPhase phase);
+    void ShowProgress();
     void Finished(const JobReport& report);
 
     MainWindow& window_;
@@ -59,6 +64,10 @@ private:
     bool closing_ = false;
     bool secondPath_ = false;
     std::optional<JobReport> lastReport_;
+    // The progress line's figures are read from the job at this pace.
+    QTimer progressTimer_;
+    QElapsedTimer elapsed_;
+    std::optional<std::int32_t> pagesTotal_;
 
     std::atomic<int> threadIndex_{0};
     std::atomic<bool> extractText_{false};

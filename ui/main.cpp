@@ -1,12 +1,13 @@
 #include "settings/InitApplication.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgramIcon.h"
+#include "ui/QtChineseTexts.h"
 #include "ui/QtSettingsHost.h"
 #include "settings/SettingsLocation.h"
 #include "platform/Charset.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -14,7 +15,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Harvina"));
     QApplication::setDesktopFileName(QStringLiteral("harvina"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("harvina")));
+    QApplication::setWindowIcon(ProgramIcon());
+    const QtChineseTexts qtTexts;
 
     SettingsStore& settings = GlobalSettingsStore();
     (void)OpenApplicationSettings(LocalText("Vortan·Harvina"));

@@ -253,6 +253,19 @@ TEST(InputLinesSource, TakesAddressesAndListFilesInOrder)
                                                    "http://l3.cn/", "http://b.cn/", "http://c.cn/"}));
 }
 
+// The window shows a page total only when the input tells it before the job.
+TEST(InputLinesSource, CountsAddressesOnlyWithoutListFiles)
+{
+    TempFolder temp;
+    const std::string list = LocalPath(temp.Write("pages.txt", "http://l1.cn/\r\n"));
+    EXPECT_EQ(InputLinesSource::AddressCountWithoutLists("http://a.cn/\r\n\r\n \t \r\nhttp://b.cn/"), 2)
+        << "blank lines give no page";
+    EXPECT_EQ(InputLinesSource::AddressCountWithoutLists(""), 0);
+    EXPECT_EQ(InputLinesSource::AddressCountWithoutLists("http://a.cn/\r\n" + list), std::nullopt);
+    EXPECT_EQ(InputLinesSource::AddressCountWithoutLists(LocalPath(temp.Path())), std::nullopt)
+        << "a folder is a list that gives nothing, still not counted ahead";
+}
+
 TEST(InputLinesSource, TrimsWholeCharactersOnly)
 {
     // "\xA1\xA1" is the wide space only where it starts a character.

@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace harvina {
 namespace {
@@ -56,13 +58,21 @@ TEST(SettingsLocation, UserFileFollowsTheXdgRules)
     }
 }
 
-TEST(SettingsLocation, ProgramFolderFirstWhenWritable)
+// Beside the program only in a build folder; a writable folder of an installed
+// program (as root, /usr/bin) is not one.
+TEST(SettingsLocation, ProgramFolderOnlyInABuildFolder)
 {
     ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
-    const std::string writable = LocalPath(std::filesystem::temp_directory_path().string());
-    EXPECT_EQ(ChooseSettingsPath(writable, "app"), writable + "/app.ini");
+    std::string pattern = (std::filesystem::temp_directory_path() / "harvina-location-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    const std::string local = LocalPath(folder.string());
+    EXPECT_EQ(ChooseSettingsPath(local, "app"), "/cfg/Harvina/app.ini") << "writable, but no build folder";
+    std::ofstream(folder / kBuildFolderMark) << "built here\n";
+    EXPECT_EQ(ChooseSettingsPath(local, "app"), local + "/app.ini");
     EXPECT_EQ(ChooseSettingsPath("/no/such/folder", "app"), "/cfg/Harvina/app.ini");
     EXPECT_EQ(ChooseSettingsPath("", "app"), "/cfg/Harvina/app.ini");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(InitApplication, BindsTheSettingsFileBesideTheProgram)

@@ -1,5 +1,7 @@
 #include "ui/GeneratorWindow.h"
 
+#include "ui/AccessKey.h"
+
 #include "ui/QtPersistableWindow.h"
 #include "ui/HintBox.h"
 #include "ui/TextDialog.h"
@@ -52,7 +54,7 @@ TEST(GeneratorWindow, FormAndFirstStart)
     EXPECT_TRUE(Box(window, "选择框搜狗").isChecked());
     EXPECT_TRUE(Box(window, "选择框360").isChecked());
     EXPECT_EQ(Pages(window).text(), "80");
-    EXPECT_EQ(window.GenerateButton().text(), "输入关键词开始生成");
+    EXPECT_EQ(WithoutAccessKey(window.GenerateButton().text()), "输入关键词开始生成");
     EXPECT_EQ(window.GenerateButton().objectName(), "按钮生成");
 }
 
@@ -91,6 +93,42 @@ TEST(GeneratorWindow, GeneratesFromTheKeywordDialogAndKeepsTheList)
     EXPECT_EQ(Generate(window, QStringLiteral("x\n\ny")),
               "https://www.so.com/s?q=x&pn=1\nhttps://www.so.com/s?q=&pn=1\nhttps://www.so.com/s?q=y&pn=1\n");
     EXPECT_EQ(ControlTag(window.GenerateButton()), "x\n\ny");
+}
+
+// The page count is labelled; the result keeps each address on one line and
+// hands the list to the main window with one button.
+TEST(GeneratorWindow, LabelledCountAndResultsHandedToTheList)
+{
+    QStringList handed;
+    GeneratorWindow window(nullptr, {}, [&](const QString& lines) { handed << lines; });
+    window.show();
+    auto* label = window.findChild<QLabel*>(QStringLiteral("标签页数"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), &Pages(window));
+    EXPECT_TRUE(label->isVisible());
+    Box(window, "选择框搜狗").setChecked(false);
+    Box(window, "选择框360").setChecked(false);
+    Pages(window).setText(QStringLiteral("1"));
+
+    bool oneLinePerAddress = false;
+    bool actionShown = false;
+    DialogScript script({[&](TextDialog& d) {
+                             d.Body().setPlainText(QStringLiteral("a very long keyword to make a long address"));
+                             d.findChild<QPushButton*>(QStringLiteral("按钮确定"))->click();
+                         },
+                         [&](TextDialog& d) {
+                             oneLinePerAddress = d.Body().lineWrapMode() == QPlainTextEdit::NoWrap;
+                             actionShown = d.ActionButton().isVisible();
+                             EXPECT_EQ(WithoutAccessKey(d.ActionButton().text()), "添加到网址列表");
+                             d.ActionButton().click();
+                         }});
+    window.GenerateButton().click();
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(oneLinePerAddress);
+    EXPECT_TRUE(actionShown);
+    EXPECT_EQ(handed, QStringList{"https://www.baidu.com/baidu?word=a%20very%20long%20keyword%20to%20make%20a%20long%20"
+                                  "address&tn=myie2&ch=3&pn=0\n"});
+    EXPECT_EQ(TextDialog::Current(), nullptr) << "the button closes the dialog";
 }
 
 TEST(GeneratorWindow, CancellingTheKeywordDialogGeneratesNothing)

@@ -1,5 +1,6 @@
 #include "tests/ui/GuiTestSupport.h"
 
+#include "ui/QtChineseTexts.h"
 #include "ui/TextDialog.h"
 #include "platform/Charset.h"
 
@@ -20,14 +21,21 @@ public:
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc_, argv_);
+        // As in the program: Qt's own buttons and dialogs speak Chinese.
+        qtTexts_ = std::make_unique<QtChineseTexts>();
     }
-    void TearDown() override { app_.reset(); }
+    void TearDown() override
+    {
+        qtTexts_.reset();
+        app_.reset();
+    }
 
 private:
     int argc_ = 1;
     char name_[16] = "harvina-test";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QtChineseTexts> qtTexts_;
 };
 
 [[maybe_unused]] testing::Environment* const g_qt = testing::AddGlobalTestEnvironment(new QtEnvironment);
@@ -51,6 +59,12 @@ void FakeMessageBoxes::Show(QWidget*, const QString& title, const QString& text,
                             BoxModality modality)
 {
     informed.push_back({title, text, icon, modality});
+}
+
+void FakeMessageBoxes::NotifyJobEnd(QWidget*, const JobEndNote& note)
+{
+    informed.push_back({note.title, note.text});
+    jobEnds.push_back(note);
 }
 
 bool FakeMessageBoxes::AskYesNo(QWidget*, const QString& title, const QString& text)
@@ -80,6 +94,12 @@ QString FakeShellDialogs::ChooseFolder(const QString& title, const QString& pres
 bool FakeShellDialogs::OpenFolder(const QString& path)
 {
     opened.push_back(path);
+    return true;
+}
+
+bool FakeShellDialogs::OpenFile(const QString& path)
+{
+    openedFiles.push_back(path);
     return true;
 }
 

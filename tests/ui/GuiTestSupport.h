@@ -34,9 +34,12 @@ public:
     void Notify(QWidget* owner, const QString& title, const QString& text) override;
     void Show(QWidget* owner, const QString& title, const QString& text, QMessageBox::Icon icon,
               BoxModality modality) override;
+    // Recorded with the boxes of Inform too; the note itself is kept.
+    void NotifyJobEnd(QWidget* owner, const JobEndNote& note) override;
     bool AskYesNo(QWidget* owner, const QString& title, const QString& text) override;
 
     std::vector<Shown> informed; // every box with only an OK button, in order
+    std::vector<JobEndNote> jobEnds;
     std::vector<Shown> asked;
     bool answerYes = true;
 };
@@ -51,6 +54,7 @@ public:
                               const QString& folder) override;
     QString ChooseFolder(const QString& title, const QString& preselected) override;
     bool OpenFolder(const QString& path) override;
+    bool OpenFile(const QString& path) override;
 
     QStringList filesToPick;
     QString folderToChoose;
@@ -60,7 +64,8 @@ public:
     QString lastTitle;
     QString lastFilter;
     QString lastFolder;
-    QStringList opened;
+    QStringList opened;      // folders
+    QStringList openedFiles;
 };
 
 // Acts on each text editor dialog as it opens (ShowTextDialog runs modally):

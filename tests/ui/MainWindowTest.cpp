@@ -1,15 +1,21 @@
 #include "ui/MainWindow.h"
 
+#include "ui/AccessKey.h"
+
 #include "ui/QtSettingsHost.h"
 #include "platform/Charset.h"
 #include "settings/SettingsStore.h"
 #include "tests/ui/GuiTestSupport.h"
+
+#include "ui/FormLayout.h"
+#include "ui/TextDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -82,7 +88,7 @@ TEST_F(MainWindowTest, FirstRunShowsTheFormDefaults)
     EXPECT_EQ(window.suffixes.text(), ".com|.cn|.net");
     EXPECT_FALSE(window.suffixes.isEnabled());
     EXPECT_EQ(window.saveFolder.text(), QDir::homePath() + "/域名提取结果");
-    EXPECT_EQ(window.start.text(), "开始提取");
+    EXPECT_EQ(WithoutAccessKey(window.start.text()), "开始提取");
     ASSERT_EQ(window.threads.count(), 20);
     EXPECT_EQ(window.threads.itemText(0), "使用 1 个线程提取");
     EXPECT_EQ(window.threads.itemText(19), "使用 20 个线程提取");
@@ -116,7 +122,7 @@ TEST_F(MainWindowTest, FirstRunShowsTheFormDefaults)
         ASSERT_NE(control, nullptr) << p.name;
         EXPECT_EQ(control->geometry(), p.rect) << p.name;
         if (p.caption) {
-            EXPECT_EQ(control->property("text").toString(), QString::fromUtf8(p.caption)) << p.name;
+            EXPECT_EQ(WithoutAccessKey(control->property("text").toString()), QString::fromUtf8(p.caption)) << p.name;
         }
     }
 
@@ -170,6 +176,166 @@ TEST_F(MainWindowTest, PasteReplacesTheInputWithTheClipboard)
     EXPECT_EQ(window.input.toPlainText(), "") << "an empty clipboard empties the box";
 }
 
+// The controls of the form, with how much of each must show.
+struct Shown {
+    const char* name;
+    bool textBox; // grows with the window; needs only a usable size
+};
+constexpr Shown kControls[] = {
+    {"标签1", false},     {"按钮粘贴", false},   {"按钮导入", false},   {"按钮高级选项", false},
+    {"按钮生成", false},
+    {"编辑框输入", true}, {"选择框文本", false}, {"选择框超链接", false}, {"选择框图片", false},
+    {"组合框线程", false}, {"选择框限定", false}, {"编辑框后缀", true},   {"标签2", false},
+    {"编辑框保存", true}, {"按钮打开", false},   {"按钮开始", false},   {"标签进度", false},
+};
+
+// Every control inside the window's client area, never smaller than its text
+// needs, and what shows of it clear of the others (the ".." button sits on
+// the save folder box by design).
+void ExpectEveryControlWhole(MainWindow& window, const std::string& name)
+{
+    const QRect client = window.centralWidget()->rect();
+    std::vector<std::pair<QString, QRect>> shown;
+    for (const Shown& c : kControls) {
+        auto* control = window.findChild<QWidget*>(QString::fromUtf8(c.name));
+        ASSERT_NE(control, nullptr) << c.name;
+        const QRect r = control->geometry();
+        EXPECT_TRUE(control->isVisible()) << name << ": " << c.name;
+        EXPECT_TRUE(client.contains(r)) << name << ": " << c.name << " leaves the window";
+        const LayoutSize need = ContentNeed(*control);
+        if (c.textBox) {
+            EXPECT_GE(r.width(), 100) << name << ": " << c.name;
+            EXPECT_GE(r.height(), control->fontMetrics().height()) << name << ": " << c.name;
+        } else if (QString::fromUtf8(c.name) != "标签进度") {
+            EXPECT_GE(r.width(), need.width) << name << ": " << c.name << " clips its text";
+            EXPECT_GE(r.height(), need.height) << name << ": " << c.name << " clips its text";
+        }
+        if (QString::fromUtf8(c.name) != "按钮打开" && QString::fromUtf8(c.name) != "标签进度") {
+            shown.emplace_back(QString::fromUtf8(c.name),
+                               QRect(r.topLeft(), QSize(c.textBox ? r.width() : std::min(r.width(), need.width),
+                                                        r.height())));
+        }
+    }
+    for (std::size_t a = 0; a < shown.size(); ++a)
+        for (std::size_t b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a].second.intersects(shown[b].second))
+                << name << ": " << shown[a].first.toStdString() << " overlaps " << shown[b].first.toStdString();
+    const QWidget& open = *window.findChild<QWidget*>(QStringLiteral("按钮打开"));
+    EXPECT_TRUE(window.saveFolder.geometry().contains(open.geometry())) << name << ": \"..\" sits on the box";
+}
+
+TEST_F(MainWindowTest, EveryControlShowsWholeAtAnySizeAndFont)
+{
+    struct Case {
+        const char* name;
+        QSize size;
+        int pointSize; // 0: the default font
+    };
+    const Case cases[] = {
+        {"default size", {768, 564}, 0},   {"shrunk", {500, 400}, 0}, {"enlarged", {1600, 1000}, 0},
+        {"15 pt", {768, 564}, 15},         {"15 pt shrunk", {500, 400}, 15},
+        {"15 pt enlarged", {1600, 1000}, 15},
+    };
+    for (const Case& c : cases) {
+        MainWindow window(*store_);
+        if (c.pointSize) {
+            QFont font = window.font();
+            font.setPointSize(c.pointSize);
+            window.setFont(font);
+        }
+        // Texts the jobs write must not widen the window either.
+        window.statusParts[3].setText(QString(300, QLatin1Char('x')));
+        window.progress.setText(QString(300, QLatin1Char('y')));
+        window.show();
+        window.resize(c.size);
+        QCoreApplication::processEvents();
+        if (!c.pointSize) {
+            EXPECT_EQ(window.size(), c.size) << c.name << ": the window takes the size asked for";
+        }
+        ExpectEveryControlWhole(window, c.name);
+        EXPECT_GE(window.statusParts[0].height(), window.statusParts[0].sizeHint().height()) << c.name;
+    }
+
+    MainWindow window(*store_);
+    window.show();
+    window.resize(1600, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.input.geometry(), QRect(16, 121, 1600 - 32, 199 + 1000 - 564))
+        << "the address box takes all the extra room";
+    EXPECT_EQ(window.generate.geometry().right(), 1600 - 16 - 1) << "the right-hand controls follow the edge";
+}
+
+TEST_F(MainWindowTest, KeyboardMovesOnPastesAndStarts)
+{
+    MainWindow window(*store_);
+    window.saveFolder.setText(dir_.filePath(QStringLiteral("结果")));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    window.input.setFocus();
+    QTest::keyClick(&window.input, Qt::Key_Tab);
+    EXPECT_TRUE(window.input.toPlainText().isEmpty()) << "Tab types nothing";
+    EXPECT_NE(QApplication::focusWidget(), &window.input) << "Tab moves on";
+    window.input.setFocus();
+    QTest::keyClick(&window.input, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(window.input.toPlainText(), "\t") << "Ctrl+Tab types a tab";
+
+    for (QPushButton* button : {&window.paste, &window.import, &window.generate, &window.start})
+        EXPECT_TRUE(button->text().contains("(&")) << button->objectName().toStdString() << " has an access key";
+    QGuiApplication::clipboard()->setText(QStringLiteral("http://a.cn/"));
+    QTest::keyClick(&window.input, Qt::Key_V, Qt::AltModifier);
+    // An access key clicks the button the way a mouse would, drawn pressed first.
+    for (int waited = 0; waited < 2000 && window.input.toPlainText() != "http://a.cn/"; waited += 10)
+        QTest::qWait(10);
+    EXPECT_EQ(window.input.toPlainText(), "http://a.cn/") << "Alt+V pastes";
+
+    window.input.clear();
+    QTest::keyClick(&window.input, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(window.input.toPlainText().isEmpty()) << "Ctrl+Enter is no new line";
+    while (window.Host().JobRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes_.jobEnds.size(), 1u) << "Ctrl+Enter ran a job";
+    EXPECT_TRUE(boxes_.jobEnds[0].text.startsWith("提取完成，已提取 0 个域名！"));
+}
+
+TEST_F(MainWindowTest, PasteAndAppendAreUndoneInOneStep)
+{
+    MainWindow window(*store_);
+    window.input.setPlainText(QStringLiteral("old 1\nold 2"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("new"));
+    window.paste.click();
+    EXPECT_EQ(window.input.toPlainText(), "new");
+    window.input.undo();
+    EXPECT_EQ(window.input.toPlainText(), "old 1\nold 2") << "Ctrl+Z brings the old list back";
+
+    window.AppendInputLines(QStringLiteral("a\nb\n"));
+    EXPECT_EQ(window.input.toPlainText(), "old 1\nold 2\na\nb");
+    window.input.undo();
+    EXPECT_EQ(window.input.toPlainText(), "old 1\nold 2");
+}
+
+TEST_F(MainWindowTest, GeneratedAddressesJoinTheList)
+{
+    MainWindow window(*store_);
+    window.show();
+    window.input.setPlainText(QStringLiteral("http://a.cn/"));
+    window.generate.click();
+    GeneratorWindow& generator = *window.Generator();
+    generator.findChild<QLineEdit*>(QStringLiteral("编辑框页数"))->setText(QStringLiteral("1"));
+    generator.findChild<QCheckBox*>(QStringLiteral("选择框搜狗"))->setChecked(false);
+    generator.findChild<QCheckBox*>(QStringLiteral("选择框360"))->setChecked(false);
+    DialogScript script({[](TextDialog& d) {
+                             d.Body().setPlainText(QStringLiteral("x"));
+                             d.findChild<QPushButton*>(QStringLiteral("按钮确定"))->click();
+                         },
+                         [](TextDialog& d) { d.ActionButton().click(); }});
+    generator.GenerateButton().click();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(window.input.toPlainText(), "http://a.cn/\nhttps://www.baidu.com/baidu?word=x&tn=myie2&ch=3&pn=0");
+}
+
 TEST_F(MainWindowTest, EverythingSurvivesARestart)
 {
     {
@@ -219,8 +385,18 @@ TEST_F(MainWindowTest, FolderButtonChoosesAndOpensTheSaveFolder)
     window.openFolder.click();
     EXPECT_EQ(window.saveFolder.text(), "/data/新");
 
+    // A folder the first job has not made yet is told, not silently skipped.
     RightPress(window.openFolder);
-    EXPECT_EQ(shell_.opened, QStringList{"/data/新"});
+    EXPECT_TRUE(shell_.opened.isEmpty());
+    ASSERT_EQ(boxes_.informed.size(), 1u);
+    EXPECT_EQ(boxes_.informed[0].text, "保存目录还不存在：/data/新\n开始提取时会自动创建。");
+
+    const QString existing = dir_.filePath(QStringLiteral("结果"));
+    ASSERT_TRUE(QDir().mkpath(existing));
+    window.saveFolder.setText(existing);
+    RightPress(window.openFolder);
+    EXPECT_EQ(shell_.opened, QStringList{existing});
+    EXPECT_EQ(boxes_.informed.size(), 1u);
 }
 
 TEST_F(MainWindowTest, ImportButtonAppendsFilePaths)

@@ -1,8 +1,13 @@
 // Writes PNG pictures of the program's windows for the README: the main window
-// after a real job against a loopback site, the generator window, and the text
-// editor dialog in both modes. Run under a display (scripts/screenshots.sh).
+// after a real job against a loopback site (at its default size, shrunk,
+// enlarged and with a 15 pt font), the box at the end of the job, the request
+// options, the generator window, and the text editor dialog in both modes. Run
+// under a display (scripts/screenshots.sh).
+#include "ui/JobEndDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
+#include "ui/QtChineseTexts.h"
+#include "ui/RequestOptionsDialog.h"
 #include "web/SearchUrls.h"
 #include "ui/TextDialog.h"
 #include "platform/Charset.h"
@@ -28,8 +33,14 @@ public:
     {
         last = text;
     }
+    void NotifyJobEnd(QWidget*, const JobEndNote& note) override
+    {
+        last = note.text;
+        lastEnd = note;
+    }
     bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
     QString last;
+    JobEndNote lastEnd;
 };
 
 bool Save(QWidget& widget, const QDir& out, const char* name)
@@ -71,6 +82,7 @@ int Run(const QDir& out)
         QStringList lines;
         for (int n = 1; n <= 4; ++n)
             lines << QStringLiteral("http://127.0.0.1:%1/news/%2").arg(port).arg(n);
+        lines << QStringLiteral("http://127.0.0.1:1/gone");
         window.input.setPlainText(lines.join('\n'));
         window.saveFolder.setText(dir.filePath(QStringLiteral("域名提取结果")));
         window.show();
@@ -81,6 +93,26 @@ int Run(const QDir& out)
         std::printf("job: %s\n", boxes.last.toUtf8().constData());
         window.saveFolder.setText(QDir::homePath() + QStringLiteral("/域名提取结果"));
         ok &= Save(window, out, "main-window.png");
+
+        // The end-of-job box as the user sees it, with a path from a home folder.
+        JobEndNote end = boxes.lastEnd;
+        const QString shownFolder = QDir::homePath() + QStringLiteral("/域名提取结果");
+        end.text.replace(dir.filePath(QStringLiteral("域名提取结果")), shownFolder);
+        end.resultPath.replace(dir.filePath(QStringLiteral("域名提取结果")), shownFolder);
+        JobEndDialog endBox(end, &window);
+        ok &= Save(endBox, out, "job-end.png");
+        endBox.hide();
+
+        std::printf("least window size: %dx%d\n", window.minimumSizeHint().width(), window.minimumSizeHint().height());
+        window.resize(500, 400);
+        ok &= Save(window, out, "main-window-500x400.png");
+        window.resize(1600, 1000);
+        ok &= Save(window, out, "main-window-1600x1000.png");
+        window.resize(768, 564);
+
+        RequestOptionsDialog options(window.Request(), &window);
+        ok &= Save(options, out, "request-options.png");
+        options.hide();
 
         window.generate.click();
         ok &= Save(*window.Generator(), out, "generator.png");
@@ -102,9 +134,21 @@ int Run(const QDir& out)
         result.caption = LocalText("生成结果：");
         result.initialText = GenerateSearchUrlText(keywords.initialText, controls);
         result.displayOnly = true;
-        TextDialog display(result);
+        result.scrollBars = true;
+        TextDialog display(result, nullptr,
+                           TextDialogAction{QStringLiteral("添加到网址列表(&A)"), [](const QString&) {}});
         ok &= Save(display, out, "result-dialog.png");
         display.hide();
+    }
+    {
+        // The same window with a 15 pt font: nothing is cut, the window grows to fit.
+        QFont large = QApplication::font();
+        large.setPointSize(15);
+        QApplication::setFont(large);
+        MainWindow window(store);
+        window.input.setPlainText(QStringLiteral("http://127.0.0.1:%1/news/1").arg(port));
+        window.show();
+        ok &= Save(window, out, "main-window-15pt.png");
     }
 
     SetMessageBoxes(nullptr);
@@ -119,6 +163,7 @@ int Run(const QDir& out)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    const harvina::QtChineseTexts qtTexts;
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     if (!out.exists() && !QDir().mkpath(out.path()))
         return 1;

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QKeyEvent>
+
 #include <gtest/gtest.h>
 
 namespace harvina {
@@ -136,20 +138,40 @@ TEST(TextDialog, ClosingAChangedBodyAsksWhetherToDiscard)
     FakeMessageBoxes boxes;
     bool stillOpenAfterNo = false;
     boxes.answerYes = false;
+    bool stillOpenAfterEscape = false;
     DialogScript script({[&](TextDialog& d) {
         d.Body().setPlainText(QStringLiteral("changed"));
         d.close();
         stillOpenAfterNo = d.isVisible() && d.Body().toPlainText() == "changed";
+        // Escape is the same close, with the same question.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&d, &escape);
+        stillOpenAfterEscape = d.isVisible();
         boxes.answerYes = true;
         d.close();
     }});
     std::string result = "kept";
     EXPECT_FALSE(ShowTextDialog("start", std::string(), {}, nullptr, result, true));
     EXPECT_TRUE(stillOpenAfterNo);
+    EXPECT_TRUE(stillOpenAfterEscape);
     EXPECT_EQ(result, "kept") << "Yes discards the changes";
-    ASSERT_EQ(boxes.asked.size(), 2u);
+    ASSERT_EQ(boxes.asked.size(), 3u);
     EXPECT_EQ(boxes.asked[0].title, "Vortan：");
     EXPECT_EQ(boxes.asked[0].text, "内容已被改动，是否要放弃？");
+    EXPECT_EQ(boxes.asked[1].text, "内容已被改动，是否要放弃？");
+}
+
+TEST(TextDialog, EscapeOnAnUnchangedBodyClosesWithoutAQuestion)
+{
+    FakeMessageBoxes boxes;
+    DialogScript script({[](TextDialog& d) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&d, &escape);
+    }});
+    std::string result;
+    EXPECT_FALSE(ShowTextDialog("same", std::string(), {}, nullptr, result, true));
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(boxes.asked.empty());
 }
 
 TEST(TextDialog, UnchangedCloseAndCancelAskNothing)
