@@ -8,6 +8,7 @@
 #include "text/RegexMatcher.h"
 #include "text/ReplaceEach.h"
 #include "text/ScratchText.h"
+#include "text/StripTags.h"
 #include "text/TagMask.h"
 #include "text/TextBetween.h"
 
@@ -189,6 +190,12 @@ std::string TextCleaner::HtmlToText(std::string_view text, bool apply, const Htm
     if (!apply)
         return matcher.GetPattern();
 
+    // The usual case: the three steps before the entities in one pass.
+    if (!options.removeLinks && !options.keepBreaks && !options.keepAngleBrackets) {
+        ScratchText plain;
+        StripTags(text, plain.Text());
+        return options.keepEntities ? plain.Text() : DecodeEntities(plain.Text());
+    }
     // Each step reads the latest text and writes a new one only when it changes
     // something, into buffers the thread keeps for the next page.
     std::string_view current = text;

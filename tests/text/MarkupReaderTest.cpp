@@ -1,8 +1,11 @@
 #include "platform/Charset.h"
 #include "text/MarkupReader.h"
+#include "text/TextBetween.h"
+#include "text/TextSearch.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace harvina {
@@ -132,6 +135,62 @@ TEST(MarkupReader, Attribute)
     };
     for (const auto& [element, expected] : cases)
         EXPECT_EQ(reader.Attribute(element, "href"), expected) << element;
+}
+
+// The reading of an attribute as its steps are written: two passes of prefixes, each
+// trying the double-quoted, single-quoted and bare forms through TextBetween.
+std::string AttributeBySteps(const std::string& element, const std::string& name)
+{
+    const auto contains = [&](const std::string& needle) { return FindLocalText(element, needle, 1, true) >= 0; };
+    for (const std::string& prefix : {" " + name + "=", name + "="}) {
+        for (const std::string quote : {"\"", "'"}) {
+            const std::string value = TextBetween(element, prefix + quote, quote);
+            if (!value.empty() || contains(prefix + quote + quote))
+                return value;
+        }
+        const std::string bySpace = TextBetween(element, prefix, " ");
+        const std::string byBracket = TextBetween(element, prefix, ">");
+        const std::string value =
+            !byBracket.empty() && (bySpace.empty() || byBracket.size() < bySpace.size()) ? byBracket : bySpace;
+        if (!value.empty())
+            return value;
+    }
+    return {};
+}
+
+std::string TrimmedBlanks(std::string text)
+{
+    const std::string wide = LocalText("　");
+    while (true) {
+        if (text.starts_with(' '))
+            text.erase(0, 1);
+        else if (text.starts_with(wide))
+            text.erase(0, wide.size());
+        else if (text.ends_with(' '))
+            text.pop_back();
+        else if (text.ends_with(wide))
+            text.resize(text.size() - wide.size());
+        else
+            return text;
+    }
+}
+
+TEST(MarkupReader, AttributeReadingFollowsItsSteps)
+{
+    const std::vector<std::string> pieces = {
+        "<a", " ", "href", "HREF", "=", "\"", "'", ">", "x", "u.com", "data-", "''", "\xB0", "\xB0\"", LocalText("　"), "/",
+    };
+    const std::vector<std::string> names = {"href", "data-href", "a"};
+    const MarkupReader reader;
+    std::mt19937 random(17);
+    for (int round = 0; round < 20000; ++round) {
+        std::string element;
+        for (size_t k = random() % 16; k > 0; --k)
+            element += pieces[random() % pieces.size()];
+        const std::string& name = names[random() % names.size()];
+        ASSERT_EQ(reader.Attribute(element, name), TrimmedBlanks(AttributeBySteps(element, name)))
+            << element << " / " << name;
+    }
 }
 
 TEST(MarkupReader, AttributeWriting)
