@@ -174,13 +174,15 @@ bool AddressScan::Find(size_t from, std::vector<size_t>& spans)
         const unsigned char c = bytes[at];
         const unsigned char cls = kClasses.of[c];
         if (cls == 0) {
-            // Mostly blanks, punctuation and two-byte characters.
-            if (c < 0x80)
+            // Mostly blanks, punctuation and runs of two-byte characters.
+            if (c < 0x80) {
                 ++at;
-            else if (c >= 0x81 && c != 0xFF && at + 1 < n && bytes[at + 1] >= 0x40 && bytes[at + 1] != 0x7F &&
-                     bytes[at + 1] != 0xFF)
+                continue;
+            }
+            while (at + 1 < n && bytes[at] >= 0x81 && bytes[at] != 0xFF && bytes[at + 1] >= 0x40 &&
+                   bytes[at + 1] != 0x7F && bytes[at + 1] != 0xFF)
                 at += 2;
-            else
+            if (at < n && bytes[at] >= 0x80)
                 at += LocalUnitAt(text_, at);
             continue;
         }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "platform/Charset.h"
+#include "text/ByteCursor.h"
 #include "text/ContainsKeywords.h"
 #include "text/LeftChars.h"
 #include "text/LocalScan.h"
@@ -207,21 +208,27 @@ const MarkupReader::TagPlaces& MarkupReader::PlacesOf(std::string_view opening, 
     if (found != places_.end())
         return found->second;
     const std::string_view buffer = sourceBuffer_;
-    TagPlaces places;
-    for (size_t at = FindBytes(buffer, closing, 0, lowered_); at != npos; at = FindBytes(buffer, closing, at + 1, lowered_))
-        places.closings.push_back(at);
-    // A place that is a closing is never an opening too, which matters only when the
-    // opening is a start of the closing ("<" and "</>").
-    const bool overlap = closing.starts_with(opening);
-    size_t nextClosing = 0;
-    for (size_t at = NextTagStart(opening, 0); at != npos; at = NextTagStart(opening, at + 1)) {
-        if (overlap) {
-            while (nextClosing < places.closings.size() && places.closings[nextClosing] < at)
-                ++nextClosing;
-            if (nextClosing < places.closings.size() && places.closings[nextClosing] == at)
-                continue;
+    const auto written = [&](size_t at, std::string_view pattern) {
+        if (buffer.size() - at < pattern.size())
+            return false;
+        for (size_t k = 1; k < pattern.size(); ++k) {
+            if ((lowered_ ? FoldAscii(buffer[at + k]) : buffer[at + k]) != pattern[k])
+                return false;
         }
-        places.openings.push_back(at);
+        return true;
+    };
+    // Both patterns start with "<"; a place that is a closing is never an opening too.
+    TagPlaces places;
+    ByteCursor tagStarts(buffer, '<', '<');
+    for (size_t at = tagStarts.Next(0); at != npos; at = tagStarts.Next(at + 1)) {
+        if (!closing.empty() && written(at, closing)) {
+            places.closings.push_back(at);
+        } else if (written(at, opening)) {
+            const size_t after = at + opening.size();
+            if (opening.size() == 1 || after >= buffer.size() ||
+                !IsNameByte(lowered_ ? FoldAscii(buffer[after]) : buffer[after]))
+                places.openings.push_back(at);
+        }
     }
     return places_.emplace(key, std::move(places)).first->second;
 }
