@@ -21,21 +21,6 @@ bool StartsFolded(std::string_view text, size_t at, std::string_view item)
     return true;
 }
 
-// Is the "<" at `at` one of "<p", "</p>", "<br>", "</ br>", "</br>", "<br />"?
-bool StartsLine(std::string_view text, size_t at)
-{
-    switch (at + 1 < text.size() ? FoldAscii(text[at + 1]) : '\0') {
-    case 'p':
-        return true;
-    case 'b':
-        return StartsFolded(text, at, "<br>") || StartsFolded(text, at, "<br />");
-    case '/':
-        return StartsFolded(text, at, "</p>") || StartsFolded(text, at, "</ br>") || StartsFolded(text, at, "</br>");
-    default:
-        return false;
-    }
-}
-
 // The word ("Width" or "Height", case ignored, starting on a character boundary at or
 // after `unitStart`) right before the bracket at `at`; empty when there is none.
 std::string_view GuardWord(std::string_view text, size_t unitStart, size_t at)
@@ -106,10 +91,13 @@ private:
         const size_t unitStart = unitStart_;
         unitStart_ = at + 1;
         const bool opening = text_[at] == '<';
-        if (opening && StartsLine(text_, at)) {
+        if (const std::string_view item = opening ? LineTagAt(text_, at) : std::string_view(); !item.empty()) {
             if (!tags_) {
+                // The item stays in the text, spelled as the list spells it.
                 Flush(at);
                 out_ += "\r\n";
+                out_ += item;
+                copied_ = at + item.size();
             }
             return Kind::kLineOpening;
         }
@@ -153,6 +141,27 @@ private:
 };
 
 } // namespace
+
+std::string_view LineTagAt(std::string_view text, size_t at)
+{
+    const auto written = [&](std::string_view item) { return StartsFolded(text, at, item) ? item : std::string_view(); };
+    switch (at + 1 < text.size() ? FoldAscii(text[at + 1]) : '\0') {
+    case 'p':
+        return "<p";
+    case 'b': {
+        const std::string_view item = written("<br>");
+        return item.empty() ? written("<br />") : item;
+    }
+    case '/': {
+        std::string_view item = written("</p>");
+        if (item.empty())
+            item = written("</ br>");
+        return item.empty() ? written("</br>") : item;
+    }
+    default:
+        return {};
+    }
+}
 
 void StripTags(std::string_view text, std::string& out)
 {

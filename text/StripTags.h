@@ -12,4 +12,9 @@ namespace harvina {
 // The text is read once and written once, into `out` (replaced whole).
 void StripTags(std::string_view text, std::string& out);
 
+// The item among "<p", "</p>", "<br>", "</ br>", "</br>" and "<br />" that is written
+// (A-Z folded) at the "<" at `at`, as the list spells it; empty when none is. An item
+// replaced by CR LF and itself takes that spelling wherever it stays in the text.
+[[nodiscard]] std::string_view LineTagAt(std::string_view text, size_t at);
+
 } // namespace harvina

@@ -153,7 +153,8 @@ TEST(ExactSearch, HtmlToTextOnShortTextsOfItsPieces)
     const TextCleaner cleaner;
     std::mt19937 random(31);
     for (int round = 0; round < 20000; ++round) {
-        const std::string text = PieceText(random);
+        // Every other text ends in a break item that no ">" closes.
+        const std::string text = PieceText(random) + (round % 2 ? "<P" : "");
         ASSERT_EQ(cleaner.HtmlToText(text, true),
                   testing::ReferenceHtmlToText(text, ReferenceRegex::Engine::kInterpreter))
             << "round " << round;
