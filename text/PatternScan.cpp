@@ -2,6 +2,7 @@
 
 #include "platform/Charset.h"
 #include "text/AddressScan.h"
+#include "text/AnchorScan.h"
 #include "text/CommentScan.h"
 #include "text/EqualsBlanksScan.h"
 #include "text/HostCleanupScan.h"
@@ -21,6 +22,12 @@ std::unique_ptr<PatternScan> ScanForPattern(std::string_view pattern, bool ignor
     static const std::string kEqualsBlanks = LocalText("[\\s　]{0,10}=[\\s　]{0,10}");
     if (pattern == R"re(<[\s\S]+?>)re")
         return std::make_unique<TagScan>();
+    if (pattern == R"re(<a[\s\S]+?>[\s\S]+?/a>)re")
+        return std::make_unique<AnchorScan>(AnchorScan::Shape::kWholeAnchors);
+    if (pattern == R"re(<a[\s\S]+?>[\s\S]+?/a>|<[\s\S]+?>)re")
+        return std::make_unique<AnchorScan>(AnchorScan::Shape::kAnchorsOrTags);
+    if (pattern == R"re(<a[\s\S]+?>|</a>)re")
+        return std::make_unique<AnchorScan>(AnchorScan::Shape::kAnchorTags);
     if (pattern == R"re(<!--[^\r\n]*?-->|/\*[\s\S]*?\*/)re")
         return std::make_unique<CommentScan>();
     if (pattern == R"re(<input[^<]*>|<head[\s\S]*?>[\s\S]*?/head>|<button[\s\S]*?>[\s\S]*?/button>|)re"
