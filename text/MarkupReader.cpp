@@ -1,6 +1,10 @@
 #include "text/MarkupReader.h"
 
 #include <algorithm>
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <initializer_list>
 
@@ -89,6 +93,39 @@ bool MayHaveBlankAroundEquals(std::string_view text)
             return true;
     }
     return false;
+}
+
+// Calls `take(at)` in rising order for every "<" followed by `first`, or by "/" and
+// `first` (bytes A-Z folded when `lowered`), sixteen places at a time; returns where
+// the rest of the text, too short for a block, begins.
+template <typename Take>
+size_t ForEachNamedTag(std::string_view text, char first, bool lowered, Take&& take)
+{
+    size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i name = _mm_set1_epi8(first);
+    const auto load = [&](size_t offset) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + offset));
+        if (!lowered)
+            return v;
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
+        return _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+    };
+    for (; at + 18 <= text.size(); at += 16) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i v1 = load(at + 1);
+        const __m128i v2 = load(at + 2);
+        const __m128i starts = _mm_cmpeq_epi8(v0, lt);
+        const __m128i open = _mm_cmpeq_epi8(v1, name);
+        const __m128i close = _mm_and_si128(_mm_cmpeq_epi8(v1, slash), _mm_cmpeq_epi8(v2, name));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(starts, _mm_or_si128(open, close))));
+             mask != 0; mask &= mask - 1)
+            take(at + static_cast<size_t>(std::countr_zero(mask)));
+    }
+#endif
+    return at;
 }
 
 struct AttributeForm {
@@ -219,8 +256,7 @@ const MarkupReader::TagPlaces& MarkupReader::PlacesOf(std::string_view opening, 
     };
     // Both patterns start with "<"; a place that is a closing is never an opening too.
     TagPlaces places;
-    ByteCursor tagStarts(buffer, '<', '<');
-    for (size_t at = tagStarts.Next(0); at != npos; at = tagStarts.Next(at + 1)) {
+    const auto take = [&](size_t at) {
         if (!closing.empty() && written(at, closing)) {
             places.closings.push_back(at);
         } else if (written(at, opening)) {
@@ -229,7 +265,16 @@ const MarkupReader::TagPlaces& MarkupReader::PlacesOf(std::string_view opening, 
                 !IsNameByte(lowered_ ? FoldAscii(buffer[after]) : buffer[after]))
                 places.openings.push_back(at);
         }
-    }
+    };
+    // With a name, only a "<" followed by its first byte, or by "/" and that byte, can
+    // start either; those places are picked out sixteen at a time.
+    const bool byName = opening.size() >= 2 && closing.size() >= 3 && closing[1] == '/' && closing[2] == opening[1];
+    size_t from = 0;
+    if (byName)
+        from = ForEachNamedTag(buffer, opening[1], lowered_, take);
+    ByteCursor tagStarts(buffer, '<', '<');
+    for (size_t at = tagStarts.Next(from); at != npos; at = tagStarts.Next(at + 1))
+        take(at);
     return places_.emplace(key, std::move(places)).first->second;
 }
 
@@ -346,6 +391,7 @@ std::string MarkupReader::Scan(std::string_view document, std::string_view tagNa
     // A named scan's starts are the openings its end searches count anyway.
     const TagPlaces* named = name.empty() ? nullptr : &PlacesOf(scanOpening, scanClosing);
     size_t namedIndex = 0;
+    size_t closingsPassed = 0; // closings at or before the latest element
     const auto nextStart = [&](size_t from) {
         if (!named)
             return NextTagStart(scanOpening, from);
@@ -395,11 +441,21 @@ std::string MarkupReader::Scan(std::string_view document, std::string_view tagNa
         size_t closingAt = npos;
         if (!selfClosing) {
             EndSearch search;
-            search.places = &PlacesOf(opening, closing);
+            search.places = named ? named : &PlacesOf(opening, closing);
             const auto& openings = search.places->openings;
             const auto& closings = search.places->closings;
-            search.nextOpening = static_cast<size_t>(std::upper_bound(openings.begin(), openings.end(), position) - openings.begin());
-            search.nextClosing = static_cast<size_t>(std::upper_bound(closings.begin(), closings.end(), position) - closings.begin());
+            if (named) {
+                // This element is the opening at namedIndex, and elements come in rising order.
+                while (closingsPassed < closings.size() && closings[closingsPassed] <= position)
+                    ++closingsPassed;
+                search.nextOpening = namedIndex + 1;
+                search.nextClosing = closingsPassed;
+            } else {
+                search.nextOpening = static_cast<size_t>(
+                    std::upper_bound(openings.begin(), openings.end(), position) - openings.begin());
+                search.nextClosing = static_cast<size_t>(
+                    std::upper_bound(closings.begin(), closings.end(), position) - closings.begin());
+            }
             ClosesElement(search, position, false);
             for (size_t c = search.nextClosing; c < closings.size(); ++c) {
                 if (ClosesElement(search, closings[c], true)) {
