@@ -1,14 +1,23 @@
 // Throughput of the page worker's text and link passes on a generated 1 MB page.
+#include "engine/DomainFilter.h"
+#include "engine/PageWorker.h"
 #include "platform/Charset.h"
 #include "text/MarkupReader.h"
 #include "text/RegexMatcher.h"
 #include "text/ReplaceEach.h"
+#include "text/TextBetween.h"
 #include "text/TextCleaner.h"
+// Built against earlier trees too, for figures before and after in one run.
+#if __has_include("text/PageTextPass.h")
+#include "text/PageTextPass.h"
+#define HARVINA_PAGE_TEXT_PASS 1
+#endif
 
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace harvina {
 namespace {
@@ -175,6 +184,45 @@ void BM_WholeChain(benchmark::State& state)
     Report(state, Page().size());
 }
 
+// What the page worker does with a fetched page, step for step: spacing, the title,
+// the text pass with every match reduced to its domain, and the link pass with every
+// element read for its image and host.
+void BM_PageWorkerChain(benchmark::State& state)
+{
+    size_t found = 0;
+    for (auto _ : state) {
+        const std::string page = SpaceMarkup(Page());
+        benchmark::DoNotOptimize(TextBetween(page, "<title>", "</title>"));
+        RegexMatcher cleanup;
+        cleanup.Create(CleanupPattern());
+        std::vector<std::string> domains;
+#ifdef HARVINA_PAGE_TEXT_PASS
+        PageTextPass pass;
+        pass.Run(page);
+        for (size_t k = 0; k < pass.MatchCount(); ++k)
+            domains.push_back(DomainOfTextMatch(cleanup, pass.Match(k)));
+#else
+        const TextCleaner cleaner;
+        const std::string text =
+            cleaner.HtmlToText(cleaner.RemoveNonContent(cleaner.RemoveComments(page, true), true), true);
+        RegexMatcher address;
+        address.Create(AddressPattern());
+        const int n = address.Execute(text);
+        for (int k = 1; k <= n; ++k)
+            domains.push_back(DomainOfTextMatch(cleanup, address.MatchText(k)));
+#endif
+        MarkupReader reader;
+        reader.FindAll(page, "a");
+        std::vector<LinkCandidate> links;
+        for (int k = 1; k <= reader.Count(); ++k)
+            links.push_back(ReadLinkElement(reader, reader.Item(k)));
+        found = domains.size() + links.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+    Report(state, Page().size());
+}
+
 BENCHMARK(BM_Spacing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveComments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveNonContent)->Unit(benchmark::kMillisecond);
@@ -182,6 +230,7 @@ BENCHMARK(BM_HtmlToText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddressPattern)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageWorkerChain)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace harvina

@@ -11,6 +11,7 @@
 #include "text/LocalScan.h"
 #include "text/MarkupReader.h"
 #include "text/RegexMatcher.h"
+#include "text/SpaceBrackets.h"
 #include "text/TextBetween.h"
 #include "text/TextCleaner.h"
 #include "web/PageFetch.h"
@@ -117,20 +118,7 @@ bool RecordFindings(const CandidateTarget& target, PageObjects& objects, const s
 
 std::string SpaceMarkup(std::string_view page)
 {
-    // Neither byte is ever part of a double-byte character.
-    std::string spaced;
-    spaced.reserve(page.size() + page.size() / 8);
-    std::size_t copied = 0;
-    for (std::size_t i = 0; i < page.size(); ++i) {
-        const char c = page[i];
-        if (c != '<' && c != '>')
-            continue;
-        spaced.append(page.data() + copied, i - copied);
-        spaced += c == '<' ? " <" : "> ";
-        copied = i + 1;
-    }
-    spaced.append(page.data() + copied, page.size() - copied);
-    return spaced;
+    return SpaceBrackets(page);
 }
 
 void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string& address)

@@ -141,16 +141,16 @@ public:
             return;
         }
     }
-    [[nodiscard]] std::string Text() const
+    // The pieces front first into `out` (replaced whole).
+    void Write(std::string& out) const
     {
         size_t size = 0;
         for (std::string_view piece : pieces_)
             size += piece.size();
-        std::string out;
+        out.clear();
         out.reserve(size);
         for (auto piece = pieces_.rbegin(); piece != pieces_.rend(); ++piece)
             out += *piece;
-        return out;
     }
 
 private:
@@ -177,7 +177,7 @@ size_t LastReferenceStart(std::string_view text, size_t last)
 
 // Numeric references from the end of the text towards its start; a reference's
 // ";" may lie in text an earlier (righter) reference produced.
-std::string DecodeNumeric(std::string_view text)
+void DecodeNumeric(std::string_view text, std::string& out)
 {
     // Node-based, so the decoded texts stay put while the tail points at them.
     std::unordered_map<std::uint32_t, std::string> decoded;
@@ -211,7 +211,7 @@ std::string DecodeNumeric(std::string_view text)
         end = at;
     }
     tail.Prepend(text.substr(0, end));
-    return tail.Text();
+    tail.Write(out);
 }
 
 void AppendUtf8(std::string& out, std::uint32_t cp)
@@ -244,7 +244,19 @@ std::string DecodeEntities(std::string_view text, bool namedOnly)
     DecodeNamed(text, named.Text());
     if (namedOnly || named.Text().find("&#") == std::string::npos)
         return named.Text();
-    return DecodeNumeric(named.Text());
+    std::string out;
+    DecodeNumeric(named.Text(), out);
+    return out;
+}
+
+void DecodeEntitiesInPlace(std::string& text, std::string& spare)
+{
+    DecodeNamed(text, spare);
+    text.swap(spare);
+    if (text.find("&#") == std::string::npos)
+        return;
+    DecodeNumeric(text, spare);
+    text.swap(spare);
 }
 
 std::int32_t HexValue(std::string_view text)

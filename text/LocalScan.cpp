@@ -33,7 +33,7 @@ size_t AdvanceUnits(std::string_view text, size_t from, size_t target)
     return i;
 }
 
-size_t LocalUnitAt(std::string_view text, size_t i)
+size_t HighUnitAt(std::string_view text, size_t i)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t left = text.size() - i;
@@ -126,6 +126,65 @@ size_t FindEitherByte(std::string_view text, size_t from, size_t end, char a, ch
     for (; i < end; ++i) {
         if (data[i] == a || data[i] == b)
             return i;
+    }
+    return npos;
+}
+
+size_t FindBytes(std::string_view text, std::string_view pattern, size_t from, bool lowered)
+{
+    constexpr size_t npos = std::string_view::npos;
+    const size_t n = text.size();
+    if (pattern.empty() || from > n || n - from < pattern.size())
+        return npos;
+    const char* data = text.data();
+    const auto fold = [lowered](char c) { return lowered ? FoldAscii(c) : c; };
+    const auto rest = [&](size_t at) {
+        for (size_t k = 1; k < pattern.size(); ++k) {
+            if (fold(data[at + k]) != pattern[k])
+                return false;
+        }
+        return true;
+    };
+    if (pattern.size() == 1) {
+        for (size_t at = from; at < n; ++at) {
+            if (fold(data[at]) == pattern[0])
+                return at;
+        }
+        return npos;
+    }
+    const size_t last = n - pattern.size(); // the last place a match may start
+    size_t at = from;
+#if defined(__SSE2__)
+    // Candidates are places of the first and the last byte, sixteen places at a time.
+    const size_t lastOffset = pattern.size() - 1;
+    const __m128i first = _mm_set1_epi8(pattern[0]);
+    const __m128i final = _mm_set1_epi8(pattern[lastOffset]);
+    const __m128i upperA = _mm_set1_epi8('A' - 1);
+    const __m128i upperZ = _mm_set1_epi8('Z' + 1);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    auto lower = [&](__m128i v) {
+        if (!lowered)
+            return v;
+        // Bytes above 0x7F compare as negative and so are never taken for A-Z.
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(v, upperA), _mm_cmplt_epi8(v, upperZ));
+        return _mm_or_si128(v, _mm_and_si128(upper, caseBit));
+    };
+    for (; at + 16 <= last + 1; at += 16) {
+        const __m128i v0 = lower(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
+        const __m128i v1 = lower(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + lastOffset)));
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v0, first), _mm_cmpeq_epi8(v1, final))));
+        while (mask != 0) {
+            const size_t candidate = at + static_cast<size_t>(std::countr_zero(mask));
+            if (rest(candidate))
+                return candidate;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; at <= last; ++at) {
+        if (fold(data[at]) == pattern[0] && rest(at))
+            return at;
     }
     return npos;
 }

@@ -15,8 +15,14 @@ namespace harvina {
 [[nodiscard]] inline bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 [[nodiscard]] inline char FoldAscii(char c) { return IsAsciiUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c; }
 
+// Bytes in the unit starting at the byte of 0x80 or above at `i`.
+[[nodiscard]] size_t HighUnitAt(std::string_view text, size_t i);
+
 // Bytes in the unit starting at `i` (1, 2 or 4; never past the end).
-[[nodiscard]] size_t LocalUnitAt(std::string_view text, size_t i);
+[[nodiscard]] inline size_t LocalUnitAt(std::string_view text, size_t i)
+{
+    return static_cast<unsigned char>(text[i]) < 0x80 ? 1 : HighUnitAt(text, i);
+}
 
 // Walks units from `from` (a boundary) to the first boundary at or after `target`.
 [[nodiscard]] size_t AdvanceUnits(std::string_view text, size_t from, size_t target);
@@ -35,6 +41,11 @@ namespace harvina {
 // The first place in [from, end) of byte `a` or byte `b` (the same byte or two cases
 // of a letter), npos when neither occurs there.
 [[nodiscard]] size_t FindEitherByte(std::string_view text, size_t from, size_t end, char a, char b);
+
+// The first place at or after `from` where `pattern` is written, byte for byte, the
+// text's A-Z lowered first when `lowered` (the pattern is then lower-case): what a
+// search of a lowered copy of the text finds, without the copy. npos when absent.
+[[nodiscard]] size_t FindBytes(std::string_view text, std::string_view pattern, size_t from, bool lowered);
 
 // ASCII A-Z lowered byte for byte: positions stay, and trail bytes only ever
 // follow a lead byte, so searches for "<"-led patterns are unaffected.

@@ -1,15 +1,19 @@
 #include "text/MarkupReader.h"
 
 #include <algorithm>
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <initializer_list>
 
 #include "platform/Charset.h"
+#include "text/ByteCursor.h"
 #include "text/ContainsKeywords.h"
 #include "text/LeftChars.h"
 #include "text/LocalScan.h"
 #include "text/ReplaceEach.h"
-#include "text/ScratchText.h"
 #include "text/TextBetween.h"
 
 namespace harvina {
@@ -91,40 +95,105 @@ bool MayHaveBlankAroundEquals(std::string_view text)
     return false;
 }
 
+// Calls `take(at)` in rising order for every "<" followed by `first`, or by "/" and
+// `first` (bytes A-Z folded when `lowered`), sixteen places at a time; returns where
+// the rest of the text, too short for a block, begins.
+template <typename Take>
+size_t ForEachNamedTag(std::string_view text, char first, bool lowered, Take&& take)
+{
+    size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i name = _mm_set1_epi8(first);
+    const auto load = [&](size_t offset) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + offset));
+        if (!lowered)
+            return v;
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
+        return _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+    };
+    for (; at + 18 <= text.size(); at += 16) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i v1 = load(at + 1);
+        const __m128i v2 = load(at + 2);
+        const __m128i starts = _mm_cmpeq_epi8(v0, lt);
+        const __m128i open = _mm_cmpeq_epi8(v1, name);
+        const __m128i close = _mm_and_si128(_mm_cmpeq_epi8(v1, slash), _mm_cmpeq_epi8(v2, name));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(starts, _mm_or_si128(open, close))));
+             mask != 0; mask &= mask - 1)
+            take(at + static_cast<size_t>(std::countr_zero(mask)));
+    }
+#endif
+    return at;
+}
+
 struct AttributeForm {
     std::string value; // untrimmed
     std::string prefix;
     std::string quote;
 };
 
+// The text between the first `head` in `element` and the first `tail` after it, as
+// TextBetween reads it: both found with case ignored, empty when either is missing.
+// Markers free of quote characters need neither TextBetween's quote expansion nor its
+// second attempt (without double quotes, which then finds the same or empty text), so
+// those are read in place; others go through TextBetween into `holder`. `headAt` is
+// the first head's place when the caller has found it already.
+std::string_view Between(std::string_view element, std::string_view head, std::string_view tail, bool plain,
+                         std::string& holder, size_t headAt = npos)
+{
+    if (!plain) {
+        holder = TextBetween(element, head, tail);
+        return holder;
+    }
+    const size_t at = headAt != npos ? headAt : FindLocal(element, head, 0, true);
+    if (at == npos)
+        return {};
+    const size_t from = at + head.size();
+    const size_t end = FindLocal(element, tail, from, true);
+    return end == npos ? std::string_view() : element.substr(from, end - from);
+}
+
 // The reading of Attribute, noting which prefix and quote gave the value. The
 // passes stop at a value or at an attribute written empty in quotes.
 AttributeForm ReadAttribute(std::string_view element, std::string_view name)
 {
     const std::string spaced = Concat({" ", name, "="});
-    const std::string bare = std::string(name) + "=";
-    // Every reading needs "name=": without it, spare the eight searches of a long element.
-    if (FindLocal(element, bare, 0, true) == npos)
+    const std::string_view bare = std::string_view(spaced).substr(1);
+    const size_t spacedAt = FindLocal(element, spaced, 0, true);
+    // Every reading needs "name=": without it, spare the searches of a long element.
+    if (spacedAt == npos && FindLocal(element, bare, 0, true) == npos)
         return {"", spaced, ""};
-    for (const std::string* prefix : {&spaced, &bare}) {
+    // With a quote in the name, a quoted head is no longer the name and its quote alone.
+    const bool plain = name.find_first_of("\"'") == std::string_view::npos;
+    std::string holders[3];
+    for (const std::string_view prefix : {std::string_view(spaced), bare}) {
         // A reading whose head is absent is empty, so its search is spared.
-        if (!ContainsFolded(element, *prefix))
+        const size_t prefixAt = prefix.size() == spaced.size() ? spacedAt : FindLocal(element, prefix, 0, true);
+        if (prefixAt == npos)
             continue;
-        for (std::string_view quote : {std::string_view("\""), std::string_view("'")}) {
-            const std::string head = *prefix + std::string(quote);
-            if (!ContainsFolded(element, head))
+        for (const std::string_view quote : {std::string_view("\""), std::string_view("'")}) {
+            const std::string head = Concat({prefix, quote});
+            // The first head lies at or after the first prefix, since it begins with it;
+            // it is that prefix when the quote follows it there.
+            const size_t afterPrefix = prefixAt + prefix.size();
+            const size_t headAt = afterPrefix < element.size() && element[afterPrefix] == quote[0]
+                                      ? prefixAt
+                                      : FindLocal(element, head, prefixAt, true);
+            if (headAt == npos)
                 continue;
-            std::string value = TextBetween(element, head, quote);
-            if (!value.empty() || ContainsFolded(element, head + std::string(quote)))
-                return {std::move(value), *prefix, std::string(quote)};
+            const std::string_view value = Between(element, head, quote, plain, holders[0], headAt);
+            if (!value.empty() || ContainsFolded(element, Concat({head, quote})))
+                return {std::string(value), std::string(prefix), std::string(quote)};
         }
-        std::string bySpace = TextBetween(element, *prefix, " ");
-        std::string byBracket = TextBetween(element, *prefix, ">");
-        std::string value = !byBracket.empty() && (bySpace.empty() || byBracket.size() < bySpace.size())
-                                ? std::move(byBracket)
-                                : std::move(bySpace);
+        const std::string_view bySpace = Between(element, prefix, " ", plain, holders[1], prefixAt);
+        const std::string_view byBracket = Between(element, prefix, ">", plain, holders[2], prefixAt);
+        const std::string_view value = !byBracket.empty() && (bySpace.empty() || byBracket.size() < bySpace.size())
+                                           ? byBracket
+                                           : bySpace;
         if (!value.empty())
-            return {std::move(value), *prefix, ""};
+            return {std::string(value), std::string(prefix), ""};
     }
     return {"", spaced, ""};
 }
@@ -149,7 +218,6 @@ MarkupReader::MarkupReader()
 
 std::string MarkupReader::Reset()
 {
-    searchBuffer_.clear();
     sourceBuffer_.clear();
     lastElement_.clear();
     return {};
@@ -157,14 +225,14 @@ std::string MarkupReader::Reset()
 
 size_t MarkupReader::NextTagStart(std::string_view opening, size_t from) const
 {
-    const std::string_view buffer = searchBuffer_;
+    const std::string_view buffer = sourceBuffer_;
     while (true) {
         // Every pattern starts with "<", which never lies inside a character.
-        const size_t at = buffer.find(opening, from);
+        const size_t at = FindBytes(buffer, opening, from, lowered_);
         if (at == npos)
             return npos;
         const size_t after = at + opening.size();
-        if (opening.size() == 1 || after >= buffer.size() || !IsNameByte(buffer[after]))
+        if (opening.size() == 1 || after >= buffer.size() || !IsNameByte(lowered_ ? FoldAscii(buffer[after]) : buffer[after]))
             return at;
         from = at + 1; // "<a" met "<abbr"
     }
@@ -176,25 +244,37 @@ const MarkupReader::TagPlaces& MarkupReader::PlacesOf(std::string_view opening, 
     auto found = places_.find(key);
     if (found != places_.end())
         return found->second;
-    const std::string_view buffer = searchBuffer_;
-    if (tagStarts_.empty()) {
-        for (size_t at = buffer.find('<'); at != npos; at = buffer.find('<', at + 1))
-            tagStarts_.push_back(static_cast<uint32_t>(at));
-    }
-    TagPlaces places;
-    // The byte after "<" rules out most tags before any comparison.
-    auto mayStart = [&](size_t at, std::string_view tag) {
-        return tag.size() < 2 || (at + 1 < buffer.size() && buffer[at + 1] == tag[1]);
+    const std::string_view buffer = sourceBuffer_;
+    const auto written = [&](size_t at, std::string_view pattern) {
+        if (buffer.size() - at < pattern.size())
+            return false;
+        for (size_t k = 1; k < pattern.size(); ++k) {
+            if ((lowered_ ? FoldAscii(buffer[at + k]) : buffer[at + k]) != pattern[k])
+                return false;
+        }
+        return true;
     };
-    for (const size_t at : tagStarts_) {
-        if (mayStart(at, closing) && buffer.compare(at, closing.size(), closing) == 0) {
+    // Both patterns start with "<"; a place that is a closing is never an opening too.
+    TagPlaces places;
+    const auto take = [&](size_t at) {
+        if (!closing.empty() && written(at, closing)) {
             places.closings.push_back(at);
-        } else if (mayStart(at, opening) && buffer.compare(at, opening.size(), opening) == 0) {
+        } else if (written(at, opening)) {
             const size_t after = at + opening.size();
-            if (opening.size() == 1 || after >= buffer.size() || !IsNameByte(buffer[after]))
+            if (opening.size() == 1 || after >= buffer.size() ||
+                !IsNameByte(lowered_ ? FoldAscii(buffer[after]) : buffer[after]))
                 places.openings.push_back(at);
         }
-    }
+    };
+    // With a name, only a "<" followed by its first byte, or by "/" and that byte, can
+    // start either; those places are picked out sixteen at a time.
+    const bool byName = opening.size() >= 2 && closing.size() >= 3 && closing[1] == '/' && closing[2] == opening[1];
+    size_t from = 0;
+    if (byName)
+        from = ForEachNamedTag(buffer, opening[1], lowered_, take);
+    ByteCursor tagStarts(buffer, '<', '<');
+    for (size_t at = tagStarts.Next(from); at != npos; at = tagStarts.Next(at + 1))
+        take(at);
     return places_.emplace(key, std::move(places)).first->second;
 }
 
@@ -288,14 +368,8 @@ std::string MarkupReader::Scan(std::string_view document, std::string_view tagNa
         kept = std::move(sourceBuffer_);
     }
     sourceBuffer_.assign(document);
-    // The lowered copy lives for this scan only, in a buffer the thread keeps.
-    ScratchText search;
-    searchBuffer_.swap(search.Text());
-    if (filter.ignoreCase)
-        LowerBytes(document, searchBuffer_);
-    else
-        searchBuffer_.assign(document);
-    tagStarts_.clear();
+    // Searches compare the document's bytes lowered, as a lowered copy of it would read.
+    lowered_ = filter.ignoreCase;
     places_.clear();
     const std::string name = filter.ignoreCase ? Lowered(tagName) : std::string(tagName);
     const std::string scanOpening = Concat({"<", name});
@@ -303,9 +377,6 @@ std::string MarkupReader::Scan(std::string_view document, std::string_view tagNa
     const std::string_view source = sourceBuffer_;
 
     auto finish = [&](std::string result) {
-        searchBuffer_.clear();
-        searchBuffer_.swap(search.Text());
-        tagStarts_.clear();
         places_.clear();
         if (!collect)
             sourceBuffer_ = std::move(kept);
@@ -317,10 +388,20 @@ std::string MarkupReader::Scan(std::string_view document, std::string_view tagNa
     // until a start passes it, and a missing one stays missing.
     size_t nextBracket = npos;
     bool bracketKnown = false;
-    for (size_t position = NextTagStart(scanOpening, 0); position != npos;
-         position = NextTagStart(scanOpening, position + 1)) {
+    // A named scan's starts are the openings its end searches count anyway.
+    const TagPlaces* named = name.empty() ? nullptr : &PlacesOf(scanOpening, scanClosing);
+    size_t namedIndex = 0;
+    size_t closingsPassed = 0; // closings at or before the latest element
+    const auto nextStart = [&](size_t from) {
+        if (!named)
+            return NextTagStart(scanOpening, from);
+        while (namedIndex < named->openings.size() && named->openings[namedIndex] < from)
+            ++namedIndex;
+        return namedIndex < named->openings.size() ? named->openings[namedIndex] : npos;
+    };
+    for (size_t position = nextStart(0); position != npos; position = nextStart(position + 1)) {
         if (!bracketKnown || nextBracket <= position) {
-            nextBracket = searchBuffer_.find('>', position + 1);
+            nextBracket = source.find('>', position + 1);
             bracketKnown = true;
         }
         const size_t close = nextBracket;
@@ -360,11 +441,21 @@ std::string MarkupReader::Scan(std::string_view document, std::string_view tagNa
         size_t closingAt = npos;
         if (!selfClosing) {
             EndSearch search;
-            search.places = &PlacesOf(opening, closing);
+            search.places = named ? named : &PlacesOf(opening, closing);
             const auto& openings = search.places->openings;
             const auto& closings = search.places->closings;
-            search.nextOpening = static_cast<size_t>(std::upper_bound(openings.begin(), openings.end(), position) - openings.begin());
-            search.nextClosing = static_cast<size_t>(std::upper_bound(closings.begin(), closings.end(), position) - closings.begin());
+            if (named) {
+                // This element is the opening at namedIndex, and elements come in rising order.
+                while (closingsPassed < closings.size() && closings[closingsPassed] <= position)
+                    ++closingsPassed;
+                search.nextOpening = namedIndex + 1;
+                search.nextClosing = closingsPassed;
+            } else {
+                search.nextOpening = static_cast<size_t>(
+                    std::upper_bound(openings.begin(), openings.end(), position) - openings.begin());
+                search.nextClosing = static_cast<size_t>(
+                    std::upper_bound(closings.begin(), closings.end(), position) - closings.begin());
+            }
             ClosesElement(search, position, false);
             for (size_t c = search.nextClosing; c < closings.size(); ++c) {
                 if (ClosesElement(search, closings[c], true)) {
@@ -426,7 +517,10 @@ std::string MarkupReader::NormalizeEquals(std::string_view text)
 
 std::string MarkupReader::Attribute(std::string_view element, std::string_view name) const
 {
-    return std::string(TrimBlanks(ReadAttribute(element, name).value));
+    std::string value = std::move(ReadAttribute(element, name).value);
+    if (const std::string_view trimmed = TrimBlanks(value); trimmed.size() != value.size())
+        value = std::string(trimmed);
+    return value;
 }
 
 std::string MarkupReader::Attribute(std::string_view element, std::string_view name, std::string_view newValue) const

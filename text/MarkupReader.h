@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,8 +62,8 @@ public:
     [[nodiscard]] std::string NormalizeEquals(std::string_view text);
 
 private:
-    // Where the openings and closings of one tag name lie in `searchBuffer_`
-    // (0-based, ascending), gathered once per scan so end searches never rescan.
+    // Where the openings and closings of one tag name lie in the document (0-based,
+    // ascending), gathered once per scan so end searches never rescan.
     struct TagPlaces {
         std::vector<size_t> openings;
         std::vector<size_t> closings;
@@ -82,11 +81,10 @@ private:
 
     std::vector<int> spanStarts_;
     std::vector<int> spanEnds_;
-    std::string searchBuffer_;
     std::string sourceBuffer_;
     RegexMatcher equalsNormalizer_;
     std::string lastElement_;
-    std::vector<uint32_t> tagStarts_; // every "<" of the scan's buffer, gathered on demand
+    bool lowered_ = true; // the scan compares the document's bytes with A-Z lowered
     std::unordered_map<std::string, TagPlaces> places_; // by opening pattern
 };
 

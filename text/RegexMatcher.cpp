@@ -2,6 +2,8 @@
 
 #include "platform/RegexEngine.h"
 #include "platform/RegexSubject.h"
+#include "text/LocalScan.h"
+#include "text/PatternScan.h"
 #include "text/TextSearch.h"
 
 #include <vector>
@@ -55,28 +57,52 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct RegexMatcher::Impl {
     RegexEngine engine;
+    std::unique_ptr<PatternScan> scan; // for the system's own patterns, in place of the engine
     std::string pattern;
     bool created = false;
     bool global = true;
 
-    RegexSubject subject;          // of the last Execute
-    std::vector<size_t> spans;     // per match: (captures + 1) begin/end pairs, in characters
+    std::string text;          // of the last Execute
+    std::vector<size_t> spans; // per match: (captures + 1) begin/end pairs, in bytes
     size_t pairsPerMatch = 1;
     size_t matchCount = 0;
+    // Where the last character count stopped, so that offsets read in order walk once.
+    mutable size_t countedBytes = 0;
+    mutable size_t countedChars = 0;
 
-    // Calls `each(spans)` for every match the flags ask for, in order.
+    [[nodiscard]] bool Compiled() const { return scan || engine.Compiled(); }
+    [[nodiscard]] int CaptureCount() const { return scan ? scan->CaptureCount() : engine.CaptureCount(); }
+
+    // Calls `each(spans)` with byte spans for every match the flags ask for, in order.
+    std::vector<size_t> found; // kept between searches: many are short
+
     template <typename Each>
-    void ForEachMatch(const RegexSubject& text, size_t maxMatches, Each&& each)
+    void ForEachMatch(std::string_view subject, size_t maxMatches, Each&& each)
     {
-        const std::u32string& units = text.CodePoints();
-        std::vector<size_t> found;
+        if (scan) {
+            scan->Start(subject);
+            size_t from = 0;
+            for (size_t count = 0; count < maxMatches && from <= subject.size(); ++count) {
+                if (!scan->Find(from, found) || !each(found) || !global)
+                    return;
+                // An empty match moves the next search on by one character.
+                from = found[1] > found[0] ? found[1]
+                                           : found[0] + (found[0] < subject.size() ? LocalUnitAt(subject, found[0]) : 1);
+            }
+            return;
+        }
+        const RegexSubject decoded = RegexSubject::Borrowing(subject);
+        const std::u32string& units = decoded.CodePoints();
+        std::vector<size_t> bytes;
         size_t from = 0;
         for (size_t count = 0; count < maxMatches && from <= units.size(); ++count) {
             if (!engine.Find(units, from, found))
                 return;
-            if (!each(found) || !global)
+            bytes.resize(found.size());
+            for (size_t k = 0; k < found.size(); ++k)
+                bytes[k] = found[k] == RegexEngine::kUnset ? PatternScan::kUnset : decoded.ByteOffset(found[k]);
+            if (!each(bytes) || !global)
                 return;
-            // An empty match moves the next search on by one character.
             from = found[1] > found[0] ? found[1] : found[0] + 1;
         }
     }
@@ -84,14 +110,24 @@ struct RegexMatcher::Impl {
     std::string Group(size_t match, size_t group) const
     {
         const size_t at = (match * pairsPerMatch + group) * 2;
-        if (match >= matchCount || group >= pairsPerMatch || spans[at] == RegexEngine::kUnset)
+        if (match >= matchCount || group >= pairsPerMatch || spans[at] == PatternScan::kUnset)
             return {};
-        return std::string(subject.Slice(spans[at], spans[at + 1]));
+        return text.substr(spans[at], spans[at + 1] - spans[at]);
     }
 
+    // The match's start in characters of the subject.
     int FirstIndex(size_t match) const
     {
-        return match < matchCount ? static_cast<int>(spans[match * pairsPerMatch * 2]) : 0;
+        if (match >= matchCount)
+            return 0;
+        const size_t byte = spans[match * pairsPerMatch * 2];
+        if (byte < countedBytes) {
+            countedBytes = 0;
+            countedChars = 0;
+        }
+        for (; countedBytes < byte; ++countedChars)
+            countedBytes += LocalUnitAt(text, countedBytes);
+        return static_cast<int>(countedChars);
     }
 };
 
@@ -115,13 +151,17 @@ std::string RegexMatcher::EscapeKeepGroups(std::string_view text) { return Escap
 
 bool RegexMatcher::Create(std::string_view pattern, bool ignoreCase, bool multiline, bool global)
 {
-    impl_->pattern = std::string(pattern);
-    impl_->created = true;
-    impl_->global = global;
-    impl_->spans.clear();
-    impl_->matchCount = 0;
-    impl_->subject = RegexSubject();
-    return impl_->engine.Compile(LocalToCodePoints(pattern), ignoreCase, multiline);
+    Impl& d = *impl_;
+    d.pattern = std::string(pattern);
+    d.created = true;
+    d.global = global;
+    d.spans.clear();
+    d.matchCount = 0;
+    d.text.clear();
+    d.scan = ScanForPattern(pattern, ignoreCase, multiline);
+    if (d.scan)
+        return true;
+    return d.engine.Compile(LocalToCodePoints(pattern), ignoreCase, multiline);
 }
 
 int RegexMatcher::Execute(std::string_view text)
@@ -129,12 +169,14 @@ int RegexMatcher::Execute(std::string_view text)
     Impl& d = *impl_;
     d.spans.clear();
     d.matchCount = 0;
-    d.subject = RegexSubject();
-    if (!d.engine.Compiled() || text.size() > kMaxSubjectBytes)
+    d.text.clear();
+    d.countedBytes = 0;
+    d.countedChars = 0;
+    if (!d.Compiled() || text.size() > kMaxSubjectBytes)
         return 0;
-    d.subject = RegexSubject(text);
-    d.pairsPerMatch = static_cast<size_t>(d.engine.CaptureCount()) + 1;
-    d.ForEachMatch(d.subject, kMaxMatches, [&d](const std::vector<size_t>& found) {
+    d.text.assign(text);
+    d.pairsPerMatch = static_cast<size_t>(d.CaptureCount()) + 1;
+    d.ForEachMatch(d.text, kMaxMatches, [&d](const std::vector<size_t>& found) {
         d.spans.insert(d.spans.end(), found.begin(), found.end());
         ++d.matchCount;
         return true;
@@ -158,23 +200,23 @@ void RegexMatcher::Replace(std::string_view text, std::string_view replacement, 
 {
     Impl& d = *impl_;
     // Without a usable pattern nothing matches, so the text comes back unchanged.
-    if (!d.engine.Compiled() || text.size() > kMaxSubjectBytes) {
+    if (!d.Compiled() || text.size() > kMaxSubjectBytes) {
         out.assign(text);
         return;
     }
-    const RegexSubject subject = RegexSubject::Borrowing(text);
-    const int captures = d.engine.CaptureCount();
+    const int captures = d.CaptureCount();
     out.clear();
     out.reserve(text.size());
-    size_t copied = 0; // characters of the subject already in `out`
+    size_t copied = 0; // bytes of the text already in `out`
+    const auto slice = [&](size_t begin, size_t end) { return text.substr(begin, end - begin); };
     // Past the output cap the rest of the text stays as it is.
-    d.ForEachMatch(subject, static_cast<size_t>(-1), [&](const std::vector<size_t>& found) {
+    d.ForEachMatch(text, static_cast<size_t>(-1), [&](const std::vector<size_t>& found) {
         if (out.size() > kMaxReplaceBytes)
             return false;
-        out += subject.Slice(copied, found[0]);
+        out += slice(copied, found[0]);
         auto group = [&](int g) {
-            if (found[2 * g] != RegexEngine::kUnset)
-                out += subject.Slice(found[2 * g], found[2 * g + 1]);
+            if (found[2 * g] != PatternScan::kUnset)
+                out += slice(found[2 * g], found[2 * g + 1]);
         };
         for (size_t i = 0; i < replacement.size(); ++i) {
             const char c = replacement[i];
@@ -196,10 +238,10 @@ void RegexMatcher::Replace(std::string_view text, std::string_view replacement, 
                 group(0);
                 ++i;
             } else if (next == '`') {
-                out += subject.Slice(0, found[0]);
+                out += slice(0, found[0]);
                 ++i;
             } else if (next == '\'') {
-                out += subject.Slice(found[1], subject.Length());
+                out += slice(found[1], text.size());
                 ++i;
             } else if (IsDigit(next)) {
                 int g = next - '0';
@@ -224,7 +266,7 @@ void RegexMatcher::Replace(std::string_view text, std::string_view replacement, 
         copied = found[1];
         return true;
     });
-    out += subject.Slice(copied, subject.Length());
+    out += slice(copied, text.size());
 }
 
 int RegexMatcher::MatchCount() const { return static_cast<int>(impl_->matchCount); }

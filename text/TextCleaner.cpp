@@ -8,6 +8,7 @@
 #include "text/RegexMatcher.h"
 #include "text/ReplaceEach.h"
 #include "text/ScratchText.h"
+#include "text/StripTags.h"
 #include "text/TagMask.h"
 #include "text/TextBetween.h"
 
@@ -25,44 +26,27 @@ std::string ApplyPattern(std::string_view pattern, std::string_view text, bool a
     return matcher.Replace(text, replacement);
 }
 
-// Does lower-case ASCII `item`, whose "<" is at `at`, follow in `text` with A-Z folded?
-bool StartsFolded(std::string_view text, size_t at, std::string_view item)
-{
-    if (text.size() - at < item.size())
-        return false;
-    for (size_t k = 1; k < item.size(); ++k) {
-        if (FoldAscii(text[at + k]) != item[k])
-            return false;
-    }
-    return true;
-}
-
 // The replacement of "<p|</p>|<br>|</ br>|</br>|<br />" by the same items after
 // CR LF, in one pass: every item starts with the only "<" it holds, so each "<"
 // gains at most one line break and no insertion can make or break another match.
 // False, and `out` untouched, when the text has none of them.
 bool BreakBeforeLineTags(std::string_view text, std::string& out)
 {
-    static constexpr std::string_view kItems[] = {"<p", "</p>", "<br>", "</ br>", "</br>", "<br />"};
     bool changed = false;
     size_t copied = 0;
     for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
-        const char next = at + 1 < text.size() ? FoldAscii(text[at + 1]) : '\0';
-        if (next != 'p' && next != 'b' && next != '/')
+        const std::string_view item = LineTagAt(text, at);
+        if (item.empty())
             continue;
-        for (std::string_view item : kItems) {
-            if (StartsFolded(text, at, item)) {
-                if (!changed) {
-                    out.clear();
-                    out.reserve(text.size() + text.size() / 32);
-                    changed = true;
-                }
-                out.append(text, copied, at - copied);
-                out += "\r\n";
-                copied = at;
-                break;
-            }
+        if (!changed) {
+            out.clear();
+            out.reserve(text.size() + text.size() / 32);
+            changed = true;
         }
+        out.append(text, copied, at - copied);
+        out += "\r\n";
+        out += item;
+        copied = at + item.size();
     }
     if (changed)
         out.append(text, copied, std::string_view::npos);
@@ -189,6 +173,12 @@ std::string TextCleaner::HtmlToText(std::string_view text, bool apply, const Htm
     if (!apply)
         return matcher.GetPattern();
 
+    // The usual case: the three steps before the entities in one pass.
+    if (!options.removeLinks && !options.keepBreaks && !options.keepAngleBrackets) {
+        ScratchText plain;
+        StripTags(text, plain.Text());
+        return options.keepEntities ? plain.Text() : DecodeEntities(plain.Text());
+    }
     // Each step reads the latest text and writes a new one only when it changes
     // something, into buffers the thread keeps for the next page.
     std::string_view current = text;

@@ -8,27 +8,10 @@ namespace harvina {
 namespace {
 
 // The first unit boundary at or after `from` (itself a boundary) where `needle`
-// matches, npos when none. Candidates are the places of the first byte, in both
-// cases when it folds; the walk between them only ever moves forward.
+// matches, npos when none.
 size_t FindFrom(std::string_view text, std::string_view needle, size_t from, bool ignoreCase)
 {
-    constexpr size_t npos = std::string_view::npos;
-    if (needle.empty() || text.size() < needle.size() || from > text.size() - needle.size())
-        return npos;
-    const size_t end = text.size() - needle.size() + 1; // candidates lie below this
-    // The first byte compares folded only as a unit of its own (below 0x80 or alone).
-    const bool single = static_cast<unsigned char>(needle[0]) < 0x80 || needle.size() == 1;
-    const char lower = ignoreCase && single ? FoldAscii(needle[0]) : needle[0];
-    const char upper = lower >= 'a' && lower <= 'z' && ignoreCase && single ? static_cast<char>(lower - 'a' + 'A')
-                                                                            : lower;
-    size_t boundary = from;
-    for (size_t p = FindEitherByte(text, from, end, lower, upper); p != npos;
-         p = FindEitherByte(text, p + 1, end, lower, upper)) {
-        boundary = AdvanceUnits(text, boundary, p);
-        if (boundary == p && LocalMatchesAt(text, p, needle, ignoreCase))
-            return p;
-    }
-    return npos;
+    return FindLocal(text, needle, from, ignoreCase);
 }
 
 } // namespace

@@ -58,7 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int k = 1; k <= reader.Count(); ++k)
             AcceptLinkElement(host.Target(), reader, reader.Item(k));
     }
-    if (testing::RunChain(raw) != testing::ReferenceChain(raw, testing::ReferenceRegex::Engine::kInterpreter))
+    const testing::ChainOutput reference = testing::ReferenceChain(raw, testing::ReferenceRegex::Engine::kInterpreter);
+    if (testing::RunChain(raw) != reference)
         fuzz::Fail("the page chain differs from the plain engine's", raw);
+    if (testing::RunPageTextPassChain(raw) != reference)
+        fuzz::Fail("the page text pass differs from the plain engine's", raw);
     return 0;
 }

@@ -75,8 +75,10 @@ TEST(ChainCorpus, OutputsStayByteForByte)
 {
     const std::vector<Corpus> pages = Pages();
     ASSERT_EQ(pages.size(), std::size(kExpected));
-    for (size_t k = 0; k < pages.size(); ++k)
+    for (size_t k = 0; k < pages.size(); ++k) {
         EXPECT_EQ(Digest(testing::RunChain(pages[k].page)), kExpected[k]) << pages[k].name;
+        EXPECT_EQ(Digest(testing::RunPageTextPassChain(pages[k].page)), kExpected[k]) << pages[k].name;
+    }
 }
 
 TEST(ChainCorpus, RecordedDigestsAreThoseOfThePlainChain)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,10 @@ std::vector<std::string> SystemPatterns()
 
 // Every match with its offset and groups, and the text with the matches removed,
 // as the matcher gives them and as the plain engine gives them.
-void ExpectSameAsPlainEngine(const std::string& pattern, const std::string& subject, const std::string& where)
+void ExpectSameAsPlainEngine(const std::string& pattern, const std::string& subject, const std::string& where,
+                             ReferenceRegex::Engine engine = ReferenceRegex::Engine::kJit)
 {
-    const ReferenceRegex reference(pattern);
+    const ReferenceRegex reference(pattern, engine);
     const std::vector<std::vector<size_t>> expected = reference.Matches(subject);
     RegexMatcher matcher;
     ASSERT_TRUE(matcher.Create(pattern));
@@ -85,10 +87,11 @@ TEST(ExactSearch, LargeConstructsGiveWhatThePlainEngineGives)
 {
     for (const auto& [name, fetched] : LargePages()) {
         const testing::ChainOutput expected = testing::ReferenceChain(fetched);
-        const testing::ChainOutput got = testing::RunChain(fetched);
-        EXPECT_EQ(got.textDomains.size(), expected.textDomains.size()) << name;
-        EXPECT_EQ(got.links.size(), expected.links.size()) << name;
-        EXPECT_TRUE(got == expected) << name;
+        for (const auto& got : {testing::RunChain(fetched), testing::RunPageTextPassChain(fetched)}) {
+            EXPECT_EQ(got.textDomains.size(), expected.textDomains.size()) << name;
+            EXPECT_EQ(got.links.size(), expected.links.size()) << name;
+            EXPECT_TRUE(got == expected) << name;
+        }
     }
 }
 
@@ -105,6 +108,56 @@ TEST(ExactSearch, EverySystemPatternOnEveryStageOfLargePages)
             ExpectSameAsPlainEngine(pattern, content, name + ", content");
             ExpectSameAsPlainEngine(pattern, text, name + ", text");
         }
+    }
+}
+
+// Short texts made of the pieces the patterns turn on, in every order: brackets and
+// names of every case, line breaks, blanks and the ideographic space, scheme and host
+// characters, endings, and bytes that start no character or start one whose trail
+// byte looks like ASCII.
+std::string PieceText(std::mt19937& random)
+{
+    static const std::vector<std::string> pieces = {
+        "<", ">", "/", "!", "-", "*", "=", ".", ":", "\r", "\n", "\r\n", " ", "\t", "\x0B", "a", "Z", "9", "_",
+        "[", "`", "w", "W", "<!--", "-->", "/*", "*/", "<head", "<HEAD>", "/head>", "<header>", "<input", "<inPut x>",
+        "<script", "</SCRIPT>", "/script>", "<style", "/style>", "<select", "/select>", "<button", "/button>",
+        "<object", "/object>", "<textarea", "</textarea>", "<TEXTAREA ", "<a", "</a>", "/a>", "://", "http://", "www",
+        "www.", ".com", ".CN", ".net", ".info", ".wang", ".x", "..", ".-", "-.", "p>", "<p", "<br>", "Width>",
+        LocalText("　"), "\xA1", "\x80", "\xFF", std::string("\0", 1), "\x81\x30\x81\x30", "\x81\x30",
+        "\x81\x77", "\x81" "w", "\xB0\x3E", LocalText("中"), LocalText("文"), "\x81\x2E", "Width", "height",
+        "HEIGHT", "wiDth", "</p>", "</P", "<br />", "</ br>", "</br>", "<BR>", "<pre", "&amp;", "&lt;", "&#20013;",
+    };
+    std::string text;
+    for (size_t k = random() % 40; k > 0; --k)
+        text += pieces[random() % pieces.size()];
+    return text;
+}
+
+TEST(ExactSearch, SystemPatternsOnShortTextsOfTheirOwnPieces)
+{
+    std::mt19937 random(29);
+    for (int round = 0; round < 1500; ++round) {
+        const std::string text = PieceText(random);
+        for (const std::string& pattern : SystemPatterns())
+            ExpectSameAsPlainEngine(pattern, text, "round " + std::to_string(round),
+                                    ReferenceRegex::Engine::kInterpreter);
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+// The cleaner's one-pass line breaks, guarded brackets and tag removal against the
+// three steps one after the other.
+TEST(ExactSearch, HtmlToTextOnShortTextsOfItsPieces)
+{
+    const TextCleaner cleaner;
+    std::mt19937 random(31);
+    for (int round = 0; round < 20000; ++round) {
+        // Every other text ends in a break item that no ">" closes.
+        const std::string text = PieceText(random) + (round % 2 ? "<P" : "");
+        ASSERT_EQ(cleaner.HtmlToText(text, true),
+                  testing::ReferenceHtmlToText(text, ReferenceRegex::Engine::kInterpreter))
+            << "round " << round;
     }
 }
 

@@ -1,8 +1,11 @@
 #include "platform/Charset.h"
 #include "text/MarkupReader.h"
+#include "text/TextBetween.h"
+#include "text/TextSearch.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace harvina {
@@ -132,6 +135,124 @@ TEST(MarkupReader, Attribute)
     };
     for (const auto& [element, expected] : cases)
         EXPECT_EQ(reader.Attribute(element, "href"), expected) << element;
+}
+
+// The reading of an attribute as its steps are written: two passes of prefixes, each
+// trying the double-quoted, single-quoted and bare forms through TextBetween.
+std::string AttributeBySteps(const std::string& element, const std::string& name)
+{
+    const auto contains = [&](const std::string& needle) { return FindLocalText(element, needle, 1, true) >= 0; };
+    for (const std::string& prefix : {" " + name + "=", name + "="}) {
+        for (const std::string quote : {"\"", "'"}) {
+            const std::string value = TextBetween(element, prefix + quote, quote);
+            if (!value.empty() || contains(prefix + quote + quote))
+                return value;
+        }
+        const std::string bySpace = TextBetween(element, prefix, " ");
+        const std::string byBracket = TextBetween(element, prefix, ">");
+        const std::string value =
+            !byBracket.empty() && (bySpace.empty() || byBracket.size() < bySpace.size()) ? byBracket : bySpace;
+        if (!value.empty())
+            return value;
+    }
+    return {};
+}
+
+std::string TrimmedBlanks(std::string text)
+{
+    const std::string wide = LocalText("　");
+    while (true) {
+        if (text.starts_with(' '))
+            text.erase(0, 1);
+        else if (text.starts_with(wide))
+            text.erase(0, wide.size());
+        else if (text.ends_with(' '))
+            text.pop_back();
+        else if (text.ends_with(wide))
+            text.resize(text.size() - wide.size());
+        else
+            return text;
+    }
+}
+
+TEST(MarkupReader, AttributeReadingFollowsItsSteps)
+{
+    const std::vector<std::string> pieces = {
+        "<a", " ", "href", "HREF", "=", "\"", "'", ">", "x", "u.com", "data-", "''", "\xB0", "\xB0\"", LocalText("　"), "/",
+    };
+    const std::vector<std::string> names = {"href", "data-href", "a"};
+    const MarkupReader reader;
+    std::mt19937 random(17);
+    for (int round = 0; round < 20000; ++round) {
+        std::string element;
+        for (size_t k = random() % 16; k > 0; --k)
+            element += pieces[random() % pieces.size()];
+        const std::string& name = names[random() % names.size()];
+        ASSERT_EQ(reader.Attribute(element, name), TrimmedBlanks(AttributeBySteps(element, name)))
+            << element << " / " << name;
+    }
+}
+
+// The elements named "a" as the scan's steps describe them, searched in a lowered copy
+// of the page: each start, its first ">", and the first closing with as many openings
+// as closings between.
+std::vector<std::string> AnchorsBySteps(const std::string& page)
+{
+    std::string lowered = page;
+    for (char& c : lowered)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+    const auto nameByte = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); };
+    const auto nextStart = [&](size_t from) {
+        for (size_t at = lowered.find("<a", from); at != std::string::npos; at = lowered.find("<a", at + 1)) {
+            if (at + 2 >= lowered.size() || !nameByte(lowered[at + 2]))
+                return at;
+        }
+        return std::string::npos;
+    };
+    const auto countBetween = [&](size_t from, size_t to, bool openings) {
+        size_t count = 0;
+        for (size_t at = openings ? nextStart(from) : lowered.find("</a>", from); at != std::string::npos && at < to;
+             at = openings ? nextStart(at + 1) : lowered.find("</a>", at + 1))
+            ++count;
+        return count;
+    };
+    std::vector<std::string> items;
+    for (size_t position = nextStart(0); position != std::string::npos; position = nextStart(position + 1)) {
+        const size_t close = lowered.find('>', position + 1);
+        if (close == std::string::npos)
+            break;
+        if (page[position + 1] == '/')
+            continue;
+        size_t end = close + 1;
+        if (page.compare(close - 1, 2, "/>") != 0 || close - 1 <= position) {
+            for (size_t c = lowered.find("</a>", position + 1); c != std::string::npos; c = lowered.find("</a>", c + 1)) {
+                if (countBetween(position + 1, c, true) == countBetween(position + 1, c, false)) {
+                    end = c + 4;
+                    break;
+                }
+            }
+        }
+        items.push_back(page.substr(position, end - position));
+    }
+    return items;
+}
+
+TEST(MarkupReader, AnchorsFollowTheScanSteps)
+{
+    const std::vector<std::string> pieces = {"<a", "<A", "</a>", "</A>", "<abbr>", "</abbr>", "<a/>", "/>", ">", "x",
+                                             "</a", "<", " ", "<a1>", "<a-b>", "\xB0<", "\xB0" "a"};
+    std::mt19937 random(23);
+    for (int round = 0; round < 5000; ++round) {
+        std::string page;
+        for (size_t k = random() % 30; k > 0; --k)
+            page += pieces[random() % pieces.size()];
+        MarkupReader reader;
+        reader.FindAll(page, "a");
+        std::vector<std::string> items;
+        for (int k = 1; k <= reader.Count(); ++k)
+            items.push_back(reader.Item(k, true));
+        ASSERT_EQ(items, AnchorsBySteps(page)) << page;
+    }
 }
 
 TEST(MarkupReader, AttributeWriting)

@@ -7,6 +7,7 @@
 #include "tests/text/ReferenceRegex.h"
 #include "text/DecodeEntities.h"
 #include "text/MarkupReader.h"
+#include "text/PageTextPass.h"
 #include "text/RegexMatcher.h"
 #include "text/ReplaceEach.h"
 #include "text/TextCleaner.h"
@@ -18,6 +19,14 @@ namespace {
 std::string Describe(const LinkCandidate& link)
 {
     return std::string(link.wrapsImage ? "i" : "-") + (link.hasHost ? "h " : "- ") + link.domain;
+}
+
+void ReadLinks(std::string_view page, ChainOutput& out)
+{
+    MarkupReader reader;
+    reader.FindAll(page, "a");
+    for (int k = 1; k <= reader.Count(); ++k)
+        out.links.push_back(Describe(ReadLinkElement(reader, reader.Item(k))));
 }
 
 } // namespace
@@ -35,11 +44,31 @@ ChainOutput RunChain(std::string_view fetched)
     const int n = address.Execute(out.text);
     for (int k = 1; k <= n; ++k)
         out.textDomains.push_back(DomainOfTextMatch(cleanup, address.MatchText(k)));
-    MarkupReader reader;
-    reader.FindAll(page, "a");
-    for (int k = 1; k <= reader.Count(); ++k)
-        out.links.push_back(Describe(ReadLinkElement(reader, reader.Item(k))));
+    ReadLinks(page, out);
     return out;
+}
+
+ChainOutput RunPageTextPassChain(std::string_view fetched)
+{
+    const std::string page = SpaceMarkup(fetched);
+    ChainOutput out;
+    PageTextPass pass;
+    pass.Run(page);
+    out.text = pass.Text();
+    RegexMatcher cleanup;
+    cleanup.Create(CleanupPattern());
+    for (size_t k = 0; k < pass.MatchCount(); ++k)
+        out.textDomains.push_back(DomainOfTextMatch(cleanup, pass.Match(k)));
+    ReadLinks(page, out);
+    return out;
+}
+
+std::string ReferenceHtmlToText(std::string_view text, ReferenceRegex::Engine engine)
+{
+    std::string out = ReplaceEach(text, "<p|</p>|<br>|</ br>|</br>|<br />",
+                                  "\r\n<p|\r\n</p>|\r\n<br>|\r\n</ br>|\r\n</br>|\r\n<br />");
+    out = ReplaceEach(out, "Width>|Height>|Width<|Height<", LocalText("Width＞|Height＞|Width＜|Height＜"));
+    return DecodeEntities(ReferenceRegex(TextCleaner().HtmlToText({}, false), engine).Replace(out));
 }
 
 ChainOutput ReferenceChain(std::string_view fetched, ReferenceRegex::Engine engine)
@@ -49,10 +78,7 @@ ChainOutput ReferenceChain(std::string_view fetched, ReferenceRegex::Engine engi
     const std::string page = ReplaceEach(ReplaceEach(fetched, "<", " <", exact), ">", "> ", exact);
     std::string text = ReferenceRegex(cleaner.RemoveComments({}, false), engine).Replace(page);
     text = ReferenceRegex(cleaner.RemoveNonContent({}, false), engine).Replace(text);
-    text = ReplaceEach(text, "<p|</p>|<br>|</ br>|</br>|<br />",
-                       "\r\n<p|\r\n</p>|\r\n<br>|\r\n</ br>|\r\n</br>|\r\n<br />");
-    text = ReplaceEach(text, "Width>|Height>|Width<|Height<", LocalText("Width＞|Height＞|Width＜|Height＜"));
-    text = DecodeEntities(ReferenceRegex(cleaner.HtmlToText({}, false), engine).Replace(text));
+    text = ReferenceHtmlToText(text, engine);
 
     ChainOutput out;
     out.text = text;

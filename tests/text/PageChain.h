@@ -18,8 +18,15 @@ struct ChainOutput {
     bool operator==(const ChainOutput&) const = default;
 };
 
-// The chain as the system runs it.
+// The chain through the cleaner's operations and the matcher, one after the other.
 [[nodiscard]] ChainOutput RunChain(std::string_view fetched);
+// The same with the text pass through PageTextPass, as the page worker runs it.
+[[nodiscard]] ChainOutput RunPageTextPassChain(std::string_view fetched);
+
+// TextCleaner::HtmlToText (options left out) written out plainly: the line-break and
+// size-comparison steps through ReplaceEach, the tags through the reference engine.
+[[nodiscard]] std::string ReferenceHtmlToText(std::string_view text,
+                                              ReferenceRegex::Engine engine = ReferenceRegex::Engine::kJit);
 
 // The same steps written out plainly, every regular expression through the
 // reference engine, the line-break and size-comparison steps through ReplaceEach.

@@ -105,6 +105,11 @@ TEST(PageChain, HundredThousandUnclosedOpeningsBeforeAClosedOne)
         const std::string cleaned = (cleaner.*c.clean)(openings + c.tail, true);
         EXPECT_EQ(cleaned, c.keepsOpenings ? openings + c.rest : c.rest) << c.opening;
     }
+    // Each anchor's search for "/a>" fails, and then the anchor goes as a tag.
+    std::string anchors;
+    for (int k = 0; k < kOpenings; ++k)
+        anchors += "<a>";
+    EXPECT_EQ(cleaner.HtmlToText(anchors + "E", true, {.removeLinks = true}), "E");
 }
 
 // An HTML5 header is no head: its failed search for "/head>" runs to the end of the

@@ -89,6 +89,8 @@ TEST(TextCleaner, HtmlToTextBreaksLinesDropsTagsAndDecodes)
         {"comparison inside would-be tag", run, "x<b>y</b> h.height<2 <i>z", "xy h.Height＜2 z"},
         {"tags across lines", run, "a<div\r\nclass=x>b", "ab"},
         {"entities decoded after tags", run, "x &lt;b&gt; &amp;lt; &#20013;", "x <b> < 中"},
+        // No ">" follows, so the item stays, spelled as the list of break items spells it.
+        {"unclosed paragraph start", run, "a<Pb", "a\r\n<pb"},
     });
 }
 
@@ -103,6 +105,7 @@ TEST(TextCleaner, HtmlToTextOptions)
         {"keep breaks", with({.keepBreaks = true}), "a<br>b", "ab"},
         {"keep angle brackets", with({.keepAngleBrackets = true}), "if (a.width>3) x", "if (a.width>3) x"},
         {"keep entities", with({.keepEntities = true}), "<b>&lt;</b>", "&lt;"},
+        {"unclosed paragraph start, links removed", with({.removeLinks = true}), "a<Pb", "a\r\n<pb"},
     });
 }
 

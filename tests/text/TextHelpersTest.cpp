@@ -1,6 +1,8 @@
 #include "platform/Charset.h"
 #include "text/ContainsKeywords.h"
 #include "text/LocalScan.h"
+#include "text/ReplaceEach.h"
+#include "text/SpaceBrackets.h"
 #include "text/TextBetween.h"
 #include "text/TextSearch.h"
 
@@ -245,6 +247,37 @@ TEST(TextSearch, StrayBytesNeverTakeTheNextByte)
     EXPECT_EQ(TextBetween("\x80<title>T</title>", "<title>", "</title>"), "T");
     EXPECT_TRUE(ContainsKeywords("shop\xFF.com", ".net|.com", AnyOne()));
     EXPECT_EQ(LowerLocalText("\x80" "ABC\xFF" "D"), "\x80" "abc\xFF" "d");
+}
+
+TEST(FindBytes, FindsWhatASearchOfTheLoweredTextFinds)
+{
+    const char alphabet[] = {'<', '/', 'a', 'A', '>', 'b', '\xC1', '\xE1'};
+    std::mt19937 random(9);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (size_t k = random() % 80; k > 0; --k)
+            text += alphabet[random() % std::size(alphabet)];
+        std::string needle;
+        for (size_t k = 1 + random() % 4; k > 0; --k)
+            needle += alphabet[random() % std::size(alphabet)];
+        const size_t from = random() % (text.size() + 2);
+        ASSERT_EQ(FindBytes(text, needle, from, false), text.find(needle, from)) << round;
+        const std::string lowered = LowerBytes(needle);
+        ASSERT_EQ(FindBytes(text, lowered, from, true), LowerBytes(text).find(lowered, from)) << round;
+    }
+}
+
+TEST(SpaceBrackets, EveryBracketGainsItsBlankAtEveryLength)
+{
+    const ReplaceOptions exact{.caseSensitive = true};
+    const char alphabet[] = {'<', '>', 'a', ' ', '\xB0', '\x3E'};
+    std::mt19937 random(3);
+    for (size_t size = 0; size < 200; ++size) {
+        std::string page;
+        for (size_t k = 0; k < size; ++k)
+            page += alphabet[random() % std::size(alphabet)];
+        EXPECT_EQ(SpaceBrackets(page), ReplaceEach(ReplaceEach(page, "<", " <", exact), ">", "> ", exact)) << size;
+    }
 }
 
 TEST(ContainsKeywords, AnyAndAllCases)
