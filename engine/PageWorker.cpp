@@ -13,7 +13,7 @@
 #include "text/RegexMatcher.h"
 #include "text/SpaceBrackets.h"
 #include "text/TextBetween.h"
-#include "text/TextCleaner.h"
+#include "text/PageTextPass.h"
 #include "web/PageFetch.h"
 
 namespace harvina {
@@ -42,8 +42,7 @@ std::string CutLocalText(std::string text, std::size_t limit)
 
 // The objects of one page, used on the worker's thread only.
 struct PageObjects {
-    TextCleaner cleaner;
-    RegexMatcher addressMatcher;
+    PageTextPass textPass;
     RegexMatcher cleanupMatcher;
     MarkupReader linkReader;
 };
@@ -63,15 +62,14 @@ struct PageFindings {
     std::vector<LinkCandidate> links;
 };
 
+// The cleaner chain and the address pattern in one pass over shared buffers.
 void FindTextDomains(PageObjects& objects, const std::string& page, PageFindings& findings)
 {
-    std::string text = objects.cleaner.RemoveComments(page, true);
-    text = objects.cleaner.RemoveNonContent(text, true);
-    text = objects.cleaner.HtmlToText(text, true);
-    const int n = objects.addressMatcher.Execute(text);
-    findings.textDomains.reserve(static_cast<std::size_t>(n));
-    for (int k = 1; k <= n; ++k)
-        findings.textDomains.push_back(DomainOfTextMatch(objects.cleanupMatcher, objects.addressMatcher.MatchText(k)));
+    objects.textPass.Run(page);
+    const std::size_t n = objects.textPass.MatchCount();
+    findings.textDomains.reserve(n);
+    for (std::size_t k = 0; k < n; ++k)
+        findings.textDomains.push_back(DomainOfTextMatch(objects.cleanupMatcher, objects.textPass.Match(k)));
     findings.textSearched = true;
 }
 
@@ -128,7 +126,6 @@ void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string
     bool decremented = false;
     try {
         PageObjects objects;
-        objects.addressMatcher.Create(AddressPattern());
         objects.cleanupMatcher.Create(CleanupPattern());
         Report(host, StatusField::PagesStarted, state.startedCount);
         Report(host, StatusField::WorkersRunning, state.runningCount);
