@@ -9,6 +9,8 @@
 #include "cli/DemoHttpServer.h"
 #include "cli/EmbeddedFiles.h"
 #include "platform/Charset.h"
+#include "platform/LocalString.h"
+#include "platform/ScopeGuard.h"
 
 namespace harvina {
 
@@ -47,10 +49,7 @@ std::string Gzip(std::string_view bytes)
     z_stream stream {};
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
-    struct End {
-        z_stream* s;
-        ~End() { deflateEnd(s); }
-    } end {&stream};
+    const ScopeGuard endStream([&stream] { deflateEnd(&stream); });
     std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream.avail_in = static_cast<uInt>(bytes.size());
@@ -72,13 +71,6 @@ std::string WireBytes(const DemoPage& page)
     if (page.gzip)
         bytes = Gzip(bytes);
     return bytes;
-}
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 } // namespace

@@ -16,7 +16,7 @@ std::vector<std::size_t> CharacterStarts(std::string_view text)
 {
     std::vector<std::size_t> starts;
     starts.reserve(text.size() + 1);
-    for (std::size_t i = 0; i < text.size(); i += LocalUnitLength(text, i))
+    for (std::size_t i = 0; i < text.size(); i += LocalUnitAt(text, i))
         starts.push_back(i);
     starts.push_back(text.size());
     return starts;

@@ -26,7 +26,7 @@ std::string TrimAddress(const std::string& line)
     std::size_t begin = std::string::npos;
     std::size_t end = 0;
     for (std::size_t i = 0; i < line.size();) {
-        const std::size_t unit = LocalUnitLength(line, i);
+        const std::size_t unit = LocalUnitAt(line, i);
         const std::string_view character(line.data() + i, unit);
         const bool blank = character == " " || character == "\t" || character == kWideSpace;
         if (!blank) {

@@ -1,26 +1,9 @@
 #include "platform/CookieStore.h"
 
+#include "platform/LocalString.h"
+
 namespace harvina {
 namespace {
-
-std::string LowerAscii(std::string_view text)
-{
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lowered;
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 // The host of "scheme://host[:port]/path", lowered, without the port.
 std::string HostOf(std::string_view address)

@@ -3,7 +3,7 @@
 #include "platform/CappedAppend.h"
 #include "platform/CurlGlobal.h"
 #include "platform/CurlOutcome.h"
-#include "platform/HeaderBlanks.h"
+#include "platform/LocalString.h"
 #include "platform/WireUrl.h"
 
 #include <algorithm>
@@ -24,29 +24,13 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i], b = prefix[i];
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = static_cast<char>(b - 'A' + 'a');
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
 // The Retry-After value among the header lines of a response.
 std::optional<std::chrono::seconds> RetryAfterOf(const std::vector<std::string>& headerLines)
 {
     constexpr std::string_view kName = "retry-after";
     for (const std::string& line : headerLines) {
         const size_t colon = line.find(':');
-        const std::string_view name = TrimHeaderBlanks(std::string_view(line).substr(0, std::min(colon, line.size())));
+        const std::string_view name = TrimBlanks(std::string_view(line).substr(0, std::min(colon, line.size())));
         if (colon != std::string::npos && name.size() == kName.size() && StartsWithNoCase(name, kName))
             return RetryAfterFromHeader(std::string_view(line).substr(colon + 1));
     }

@@ -1,7 +1,7 @@
 #include "platform/HttpRequest.h"
 
 #include "platform/Charset.h"
-#include "platform/HeaderBlanks.h"
+#include "platform/LocalString.h"
 
 #include <chrono>
 
@@ -11,48 +11,21 @@ namespace {
 // The request service's own defaults when no time-outs are set.
 constexpr TransferLimits kDefaultLimits{0, 60000, 30000, 30000};
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool HasWebScheme(std::string_view url)
 {
-    auto startsWith = [url](std::string_view prefix) {
-        if (url.size() < prefix.size())
-            return false;
-        for (size_t i = 0; i < prefix.size(); ++i) {
-            if (LowerAscii(url[i]) != prefix[i])
-                return false;
-        }
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    }
-    return true;
+    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
 // The charset parameter of a Content-Type value, without quotes; empty when absent.
 std::string CharsetParameter(std::string_view contentType)
 {
-    std::string lowered;
-    for (char c : contentType)
-        lowered += LowerAscii(c);
+    const std::string lowered = LowerAscii(contentType);
     const size_t at = lowered.find("charset=");
     if (at == std::string::npos)
         return {};
     std::string_view value = contentType.substr(at + 8);
     value = value.substr(0, value.find(';'));
-    value = TrimHeaderBlanks(value);
+    value = TrimBlanks(value);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\''))
         value = value.substr(1, value.size() - 2);
     return std::string(value);
@@ -211,8 +184,8 @@ std::string HttpRequest::ResponseHeader(std::string_view name) const
         return {};
     for (const std::string& line : response->headerLines) {
         const size_t colon = line.find(':');
-        if (colon != std::string::npos && EqualsNoCase(TrimHeaderBlanks(std::string_view(line).substr(0, colon)), name))
-            return std::string(TrimHeaderBlanks(std::string_view(line).substr(colon + 1)));
+        if (colon != std::string::npos && EqualsNoCase(TrimBlanks(std::string_view(line).substr(0, colon)), name))
+            return std::string(TrimBlanks(std::string_view(line).substr(colon + 1)));
     }
     return {};
 }

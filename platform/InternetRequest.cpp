@@ -1,7 +1,7 @@
 #include "platform/InternetRequest.h"
 
 #include "platform/CookieStore.h"
-#include "platform/HeaderBlanks.h"
+#include "platform/LocalString.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,9 +40,9 @@ std::vector<std::pair<std::string, std::string>> ParseHeaderText(std::string_vie
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const std::string_view name = TrimHeaderBlanks(line.substr(0, colon));
+        const std::string_view name = TrimBlanks(line.substr(0, colon));
         if (!name.empty())
-            headers.emplace_back(std::string(name), std::string(TrimHeaderBlanks(line.substr(colon + 1))));
+            headers.emplace_back(std::string(name), std::string(TrimBlanks(line.substr(colon + 1))));
     }
     return headers;
 }

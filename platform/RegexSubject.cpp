@@ -1,5 +1,7 @@
 #include "platform/RegexSubject.h"
 
+#include "platform/LocalString.h"
+
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -23,20 +25,6 @@ constexpr uint32_t kSupplementaryFirstLead = 0x90;
 constexpr uint32_t kSupplementaryLastLead = 0xE3;
 
 bool IsTrail2(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
-bool IsDigit4(unsigned char c) { return c >= 0x30 && c <= 0x39; }
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-// The structural length of the unit at `i`; decoding and offset walks share it.
-size_t UnitLength(const unsigned char* p, size_t left)
-{
-    if (p[0] < 0x80 || !IsLead(p[0]) || left < 2)
-        return 1;
-    if (IsTrail2(p[1]))
-        return 2;
-    if (left >= 4 && IsDigit4(p[1]) && IsLead(p[2]) && IsDigit4(p[3]))
-        return 4;
-    return 1;
-}
 
 struct IconvCloser {
     void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
@@ -207,7 +195,8 @@ void DecodeInto(std::string_view local, std::u32string& out, std::vector<RegexSu
             }
             if (!tables)
                 tables = &Tables();
-            const size_t unit = UnitLength(p + i, n - i);
+            // The units every other walk of local text uses.
+            const size_t unit = HighUnitAt(local, i);
             char32_t c = kReplacement;
             if (unit == 2)
                 c = tables->TwoByte(p + i);

@@ -2,27 +2,12 @@
 
 #include "platform/Charset.h"
 #include "platform/IdnaHost.h"
+#include "platform/LocalString.h"
 
 namespace harvina {
 namespace {
 
 enum class Part { UserInfo, Path, Query, Fragment, HeaderText };
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 bool IsAsciiLetter(char c)
 {

@@ -38,17 +38,6 @@ std::string BytesBetween(std::string_view text, int first, int last)
     return std::string(text.substr(static_cast<size_t>(first - 1), count));
 }
 
-std::string ReplaceAllBytes(std::string_view text, std::string_view from, std::string_view to)
-{
-    std::string out;
-    out.reserve(text.size());
-    size_t at = 0;
-    for (size_t hit; (hit = text.find(from, at)) != std::string_view::npos; at = hit + from.size())
-        out.append(text.substr(at, hit - at)).append(to);
-    out.append(text.substr(at));
-    return out;
-}
-
 const std::string& LineBreakEscape()
 {
     static const std::string kEscape = LocalText("┊*┊");

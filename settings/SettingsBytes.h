@@ -14,7 +14,6 @@ namespace harvina {
 [[nodiscard]] bool StartsLine(std::string_view text, int position);
 // Bytes first..last (1-based, inclusive); empty when the range is empty or outside.
 [[nodiscard]] std::string BytesBetween(std::string_view text, int first, int last);
-[[nodiscard]] std::string ReplaceAllBytes(std::string_view text, std::string_view from, std::string_view to);
 
 // The local texts the store writes.
 [[nodiscard]] const std::string& LineBreakEscape(); // stands for CR LF inside a value

@@ -5,17 +5,18 @@
 #include "platform/NumberText.h"
 #include "platform/Charset.h"
 #include "settings/DateTimeText.h"
+#include "platform/LocalString.h"
 #include "settings/SettingsBytes.h"
 #include "settings/SettingsLimits.h"
 
 namespace harvina {
 namespace {
 
-std::string EscapeLineBreaks(const std::string& value) { return ReplaceAllBytes(value, kLineBreak, LineBreakEscape()); }
+std::string EscapeLineBreaks(const std::string& value) { return ReplaceAll(value, kLineBreak, LineBreakEscape()); }
 
 std::string RestoreLineBreaks(const std::string& value)
 {
-    return ReplaceAllBytes(value, LineBreakEscape(), kLineBreak);
+    return ReplaceAll(value, LineBreakEscape(), kLineBreak);
 }
 
 // One folder or file name of the per-user store: nothing in it may leave its folder.

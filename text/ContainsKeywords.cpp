@@ -17,7 +17,7 @@ std::vector<std::string> SplitKeywords(std::string_view list, std::string_view s
             i += separator.size();
             start = i;
         } else {
-            i += LocalUnitLength(list, i);
+            i += LocalUnitAt(list, i);
         }
     }
     parts.emplace_back(list.substr(start));

@@ -8,13 +8,6 @@
 #endif
 
 namespace harvina {
-namespace {
-
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsDigitByte(unsigned char c) { return c >= 0x30 && c <= 0x39; }
-
-} // namespace
-
 size_t AdvanceUnits(std::string_view text, size_t from, size_t target)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -31,20 +24,6 @@ size_t AdvanceUnits(std::string_view text, size_t from, size_t target)
         i += bytes[i] < 0x80 ? 1 : LocalUnitAt(text, i);
     }
     return i;
-}
-
-size_t HighUnitAt(std::string_view text, size_t i)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t left = text.size() - i;
-    if (!IsLead(bytes[i]) || left < 2)
-        return 1;
-    const unsigned char second = bytes[i + 1];
-    if ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE))
-        return 2;
-    if (IsDigitByte(second) && left >= 4 && IsLead(bytes[i + 2]) && IsDigitByte(bytes[i + 3]))
-        return 4;
-    return 1;
 }
 
 bool MatchesAt(std::string_view text, size_t at, std::string_view needle, bool ignoreCase)

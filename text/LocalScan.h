@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/LocalString.h"
+
 namespace harvina {
 
 // Fast scanning of local text (GB18030) for the cleaner and the markup reader.
@@ -11,18 +13,6 @@ namespace harvina {
 // 0x40-0x7E or 0x80-0xFE (two bytes) or a digit, lead, digit (four bytes);
 // anything else is a unit of one byte. Bytes below 0x30 and 0x3A-0x3F never
 // occur inside a unit, so a match of "<", "&", "/" or ";" needs no boundary check.
-
-[[nodiscard]] inline bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
-[[nodiscard]] inline char FoldAscii(char c) { return IsAsciiUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-// Bytes in the unit starting at the byte of 0x80 or above at `i`.
-[[nodiscard]] size_t HighUnitAt(std::string_view text, size_t i);
-
-// Bytes in the unit starting at `i` (1, 2 or 4; never past the end).
-[[nodiscard]] inline size_t LocalUnitAt(std::string_view text, size_t i)
-{
-    return static_cast<unsigned char>(text[i]) < 0x80 ? 1 : HighUnitAt(text, i);
-}
 
 // Walks units from `from` (a boundary) to the first boundary at or after `target`.
 [[nodiscard]] size_t AdvanceUnits(std::string_view text, size_t from, size_t target);

@@ -23,30 +23,6 @@ constexpr size_t npos = std::string_view::npos;
 // Spans are 32-bit positions: a longer document is read up to this size.
 constexpr size_t kMaxDocumentBytes = size_t{1} << 30;
 
-const std::string& IdeographicSpace()
-{
-    static const std::string kSpace = LocalText("　");
-    return kSpace;
-}
-
-// Spaces and ideographic spaces off both ends.
-std::string_view TrimBlanks(std::string_view text)
-{
-    const std::string& wide = IdeographicSpace();
-    while (true) {
-        if (!text.empty() && text.front() == ' ')
-            text.remove_prefix(1);
-        else if (text.substr(0, wide.size()) == wide)
-            text.remove_prefix(wide.size());
-        else if (!text.empty() && text.back() == ' ')
-            text.remove_suffix(1);
-        else if (text.size() >= wide.size() && text.substr(text.size() - wide.size()) == wide)
-            text.remove_suffix(wide.size());
-        else
-            return text;
-    }
-}
-
 std::string Lowered(std::string_view text)
 {
     std::string out(text);
@@ -307,7 +283,7 @@ bool MarkupReader::ValueMatches(std::string_view expected, const std::string (&c
     }
     const std::string wanted = Lowered(expected);
     return std::any_of(std::begin(candidates), std::end(candidates),
-                       [&](const std::string& c) { return Lowered(TrimBlanks(c)) == wanted; });
+                       [&](const std::string& c) { return Lowered(TrimSpaces(c)) == wanted; });
 }
 
 bool MarkupReader::AttributesMatch(std::string_view openingTag, const MarkupFilter& filter) const
@@ -518,7 +494,7 @@ std::string MarkupReader::NormalizeEquals(std::string_view text)
 std::string MarkupReader::Attribute(std::string_view element, std::string_view name) const
 {
     std::string value = std::move(ReadAttribute(element, name).value);
-    if (const std::string_view trimmed = TrimBlanks(value); trimmed.size() != value.size())
+    if (const std::string_view trimmed = TrimSpaces(value); trimmed.size() != value.size())
         value = std::string(trimmed);
     return value;
 }
@@ -554,7 +530,7 @@ std::string MarkupReader::Query(std::string& document, std::string_view selector
         size_t bar = alternatives.find('|', start);
         if (bar == npos)
             bar = alternatives.size();
-        const std::string_view alternative = TrimBlanks(std::string_view(alternatives).substr(start, bar - start));
+        const std::string_view alternative = TrimSpaces(std::string_view(alternatives).substr(start, bar - start));
         start = bar + 1;
         if (alternative.empty())
             continue;

@@ -26,27 +26,13 @@ std::string EscapeSet(std::string_view text, std::string_view set)
         std::string next;
         next.reserve(out.size() + 8);
         for (size_t i = 0; i < out.size();) {
-            const size_t length = LocalUnitLength(out, i);
+            const size_t length = LocalUnitAt(out, i);
             if (length == 1 && out[i] == c)
                 next += '\\';
             next.append(out, i, length);
             i += length;
         }
         out.swap(next);
-    }
-    return out;
-}
-
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        if (text.compare(i, from.size(), from) == 0) {
-            out += to;
-            i += from.size();
-        } else {
-            out += text[i++];
-        }
     }
     return out;
 }
@@ -221,7 +207,7 @@ void RegexMatcher::Replace(std::string_view text, std::string_view replacement, 
         for (size_t i = 0; i < replacement.size(); ++i) {
             const char c = replacement[i];
             // A "$" inside a character is not a group reference; a stray byte is a character of its own.
-            if (const size_t unit = LocalUnitLength(replacement, i); unit > 1) {
+            if (const size_t unit = LocalUnitAt(replacement, i); unit > 1) {
                 out.append(replacement, i, unit);
                 i += unit - 1;
                 continue;

@@ -16,15 +16,13 @@ size_t FindFrom(std::string_view text, std::string_view needle, size_t from, boo
 
 } // namespace
 
-size_t LocalUnitLength(std::string_view text, size_t i) { return LocalUnitAt(text, i); }
-
 bool LocalMatchesAt(std::string_view text, size_t at, std::string_view needle, bool ignoreCase)
 {
     if (at > text.size() || text.size() - at < needle.size())
         return false;
     size_t k = 0;
     while (k < needle.size()) {
-        const size_t unit = LocalUnitLength(needle, k);
+        const size_t unit = LocalUnitAt(needle, k);
         if (unit == 1) {
             char a = text[at + k];
             char b = needle[k];
@@ -76,7 +74,7 @@ int FindLastLocalText(std::string_view text, std::string_view needle, size_t lim
 std::string LowerLocalText(std::string_view text)
 {
     std::string out(text);
-    for (size_t i = 0; i < out.size(); i += LocalUnitLength(out, i))
+    for (size_t i = 0; i < out.size(); i += LocalUnitAt(out, i))
         out[i] = FoldAscii(out[i]);
     return out;
 }

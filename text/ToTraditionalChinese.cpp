@@ -25,7 +25,7 @@ std::string ToTraditionalChinese(std::string_view text)
 {
     std::string out(text);
     for (size_t i = 0; i < out.size();) {
-        const size_t unit = LocalUnitLength(out, i);
+        const size_t unit = LocalUnitAt(out, i);
         if (unit == 2) {
             const auto code = static_cast<uint16_t>(static_cast<unsigned char>(out[i]) << 8 |
                                                     static_cast<unsigned char>(out[i + 1]));

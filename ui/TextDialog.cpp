@@ -7,6 +7,7 @@
 #include "ui/UrlListImport.h"
 #include "ui/WidgetText.h"
 #include "platform/Charset.h"
+#include "platform/ScopeGuard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -244,9 +245,7 @@ bool ShowTextDialog(const std::string& initialText, const std::optional<std::str
 
     TextDialog dialog(request, owner, options.action);
     g_current = &dialog;
-    struct Reset {
-        ~Reset() { g_current = nullptr; }
-    } reset;
+    const ScopeGuard forget([] { g_current = nullptr; });
     dialog.exec();
     if (request.accepted)
         resultText = request.resultText;

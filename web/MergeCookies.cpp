@@ -10,7 +10,7 @@ namespace {
 
 std::string CookieName(const std::string& part)
 {
-    return TrimSpaces(std::string_view(part).substr(0, part.find('=')));
+    return std::string(TrimSpaces(std::string_view(part).substr(0, part.find('='))));
 }
 
 void RemoveSpaces(std::string& text)

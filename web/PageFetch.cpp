@@ -1,6 +1,6 @@
 #include "web/PageFetch.h"
 
-#include "platform/HeaderBlanks.h"
+#include "platform/LocalString.h"
 #include "platform/TransferOptions.h"
 #include "web/CancellableWait.h"
 #include "web/FetchPacer.h"
@@ -24,8 +24,8 @@ TransferOptions TransferOptionsFor(const RequestOptions& options, const std::ato
         const size_t colon = line.find(':');
         if (colon == std::string::npos)
             continue;
-        transfer.headers.emplace_back(std::string(TrimHeaderBlanks(std::string_view(line).substr(0, colon))),
-                                      std::string(TrimHeaderBlanks(std::string_view(line).substr(colon + 1))));
+        transfer.headers.emplace_back(std::string(TrimBlanks(std::string_view(line).substr(0, colon))),
+                                      std::string(TrimBlanks(std::string_view(line).substr(colon + 1))));
     }
     if (!options.proxy.empty()) {
         transfer.proxyRule = ProxyRule::Given;

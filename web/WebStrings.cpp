@@ -8,8 +8,6 @@
 namespace harvina {
 namespace {
 
-constexpr std::string_view kFullWidthSpace = "\xA1\xA1"; // U+3000 in GB18030
-
 int ClampToInt(double value)
 {
     if (std::isnan(value))
@@ -24,32 +22,6 @@ int ClampToInt(double value)
 }
 
 } // namespace
-
-std::string TrimSpaces(std::string_view text)
-{
-    // Walk forward by characters: from the end a trail byte cannot be told from a lead.
-    size_t begin = 0;
-    size_t end = 0;
-    bool seenContent = false;
-    for (size_t i = 0; i < text.size();) {
-        const size_t unit = LocalUnitLength(text, i);
-        const std::string_view piece = text.substr(i, unit);
-        const bool space = piece == " " || piece == kFullWidthSpace;
-        if (!space) {
-            if (!seenContent)
-                begin = i;
-            seenContent = true;
-            end = i + unit;
-        }
-        i += unit;
-    }
-    return seenContent ? std::string(text.substr(begin, end - begin)) : std::string();
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && LocalMatchesAt(text, 0, prefix, true);
-}
 
 bool ContainsNoCase(std::string_view text, std::string_view needle)
 {
@@ -77,24 +49,6 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
         }
         pieces.emplace_back(text.substr(start, at - start));
         start = at + separator.size();
-    }
-}
-
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
-{
-    if (from.empty())
-        return std::string(text);
-    std::string out;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(from, start);
-        if (at == std::string_view::npos) {
-            out.append(text.substr(start));
-            return out;
-        }
-        out.append(text.substr(start, at - start));
-        out.append(to);
-        start = at + from.size();
     }
 }
 

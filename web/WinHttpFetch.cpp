@@ -89,7 +89,7 @@ void ApplyProxyText(WebClient& client, std::string_view proxy)
 void RunFetch(WebClient& client, std::string_view url, const FetchTiming& timing, HttpFetchOptions& options)
 {
     const bool post = !options.postText.empty() || !options.postBytes.empty();
-    const std::string trimmed = TrimSpaces(url);
+    const std::string trimmed(TrimSpaces(url));
     std::string opened = trimmed;
     client.Open(post ? "POST" : "GET", opened, !options.synchronous);
     client.SetRequestHeader("Referer", options.referer.empty() ? trimmed : options.referer);
@@ -209,7 +209,7 @@ std::string WebClient::GetRedirectLocation(std::string_view url, const RedirectP
     std::string opened(url);
     OpenProbe(*this, post ? "POST" : "GET", opened, options.synchronous);
     SetProbeDefaults(*this, options.userAgent.empty() ? kFetchUserAgent : std::string_view(options.userAgent));
-    SetRequestHeader("Referer", options.referer.empty() ? TrimSpaces(opened) : options.referer);
+    SetRequestHeader("Referer", options.referer.empty() ? std::string(TrimSpaces(opened)) : options.referer);
     if (options.cookie)
         SetRequestHeader("Cookie", *options.cookie);
     SetHeaderLines(*this, options.extraHeaders);
@@ -227,7 +227,7 @@ int WebClient::DetectUtf8Charset(std::string_view url, bool synchronous, std::st
     std::string opened(url);
     OpenProbe(*this, "GET", opened, synchronous);
     SetProbeDefaults(*this, kDetectUserAgent);
-    SetRequestHeader("Referer", referer.empty() ? TrimSpaces(opened) : std::string(referer));
+    SetRequestHeader("Referer", referer.empty() ? std::string(TrimSpaces(opened)) : std::string(referer));
     if (cookie)
         SetRequestHeader("Cookie", *cookie);
     Send();

@@ -33,7 +33,7 @@ std::string WebClient::FetchWithWinInet(std::string& url, double timeoutSeconds,
             headers += kCrLf;
         headers += MakeForwardedForHeaders();
     }
-    headers += std::string(kCrLf) + "Referer: " + (options.referer.empty() ? TrimSpaces(url) : options.referer);
+    headers += std::string(kCrLf) + "Referer: " + (options.referer.empty() ? std::string(TrimSpaces(url)) : options.referer);
 
     const bool post = !options.postText.empty();
     const double t = std::isnan(timeoutSeconds) ? 0.0 : timeoutSeconds;

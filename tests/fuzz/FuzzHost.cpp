@@ -54,7 +54,7 @@ bool FuzzHost::Store(const AcceptedDomain& accepted)
     if (accepted.pass == DomainPass::Text) {
         if (domain.find("..") != std::string::npos)
             Fail("text-pass domain keeps a run of dots", domain);
-        for (size_t i = 0; i < domain.size(); i += LocalUnitLength(domain, i)) {
+        for (size_t i = 0; i < domain.size(); i += LocalUnitAt(domain, i)) {
             if (domain[i] >= 'A' && domain[i] <= 'Z')
                 Fail("text-pass domain keeps a capital", domain);
         }

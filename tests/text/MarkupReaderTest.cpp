@@ -158,21 +158,36 @@ std::string AttributeBySteps(const std::string& element, const std::string& name
     return {};
 }
 
-std::string TrimmedBlanks(std::string text)
+// Spaces and ideographic spaces off both ends, by whole characters: a wide
+// space's bytes that end another character are not one.
+std::string TrimmedBlanks(const std::string& text)
 {
     const std::string wide = LocalText("　");
-    while (true) {
-        if (text.starts_with(' '))
-            text.erase(0, 1);
-        else if (text.starts_with(wide))
-            text.erase(0, wide.size());
-        else if (text.ends_with(' '))
-            text.pop_back();
-        else if (text.ends_with(wide))
-            text.resize(text.size() - wide.size());
-        else
-            return text;
+    std::vector<std::string> characters;
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+        size_t unit = 1;
+        if (byte(i) >= 0x81 && byte(i) <= 0xFE && i + 1 < text.size()) {
+            if ((byte(i + 1) >= 0x40 && byte(i + 1) <= 0xFE && byte(i + 1) != 0x7F))
+                unit = 2;
+            else if (byte(i + 1) >= '0' && byte(i + 1) <= '9' && i + 3 < text.size() && byte(i + 2) >= 0x81 &&
+                     byte(i + 2) <= 0xFE && byte(i + 3) >= '0' && byte(i + 3) <= '9')
+                unit = 4;
+        }
+        characters.push_back(text.substr(i, unit));
+        i += unit;
     }
+    const auto blank = [&](const std::string& c) { return c == " " || c == wide; };
+    size_t first = 0;
+    size_t last = characters.size();
+    while (first < last && blank(characters[first]))
+        ++first;
+    while (last > first && blank(characters[last - 1]))
+        --last;
+    std::string out;
+    for (size_t k = first; k < last; ++k)
+        out += characters[k];
+    return out;
 }
 
 TEST(MarkupReader, AttributeReadingFollowsItsSteps)

@@ -155,7 +155,7 @@ int WalkFirst(std::string_view text, std::string_view needle, int from, bool ign
         return -1;
     if (needle.empty())
         return 1;
-    for (; i + needle.size() <= text.size(); i += LocalUnitLength(text, i))
+    for (; i + needle.size() <= text.size(); i += LocalUnitAt(text, i))
         if (LocalMatchesAt(text, i, needle, ignoreCase))
             return static_cast<int>(i + 1);
     return -1;
@@ -167,7 +167,7 @@ int WalkLast(std::string_view text, std::string_view needle, size_t limit, bool 
     if (needle.empty())
         return text.empty() ? -1 : 1;
     int last = -1;
-    for (size_t i = 0; i + needle.size() <= limit; i += LocalUnitLength(text, i))
+    for (size_t i = 0; i + needle.size() <= limit; i += LocalUnitAt(text, i))
         if (LocalMatchesAt(text, i, needle, ignoreCase))
             last = static_cast<int>(i + 1);
     return last;
