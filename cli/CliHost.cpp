@@ -2,6 +2,9 @@
 
 #include <csignal>
 
+#include "cli/CliLanguage.h"
+#include "platform/Charset.h"
+
 namespace harvina {
 
 namespace {
@@ -34,16 +37,34 @@ void CliHost::StatusChanged(const StatusUpdate& update)
     title_ = update.title;
 }
 
-void CliHost::JobFinished(const JobReport& report)
+void CliHost::PageFinished(const PageResult& page)
 {
-    std::lock_guard lock(mutex_);
-    report_ = report;
+    // A page given up when the job was torn down is not done: a resumed job
+    // fetches it again.
+    if (journal_ && page.recorded && page.fetch.outcome != FetchOutcome::Cancelled)
+        journal_->PageDone(page.address);
+    if (page.Fetched())
+        return;
+    failures_.Count(page.fetch);
+    if (verbose_)
+        console_.Line(Say(language_, "failed: ", "失败：") + Utf8Text(page.address)
+                      + Say(language_, ": ", "：") + Utf8Text(FailureReason(page.fetch, language_)));
 }
 
 std::string CliHost::LastTitle()
 {
     std::lock_guard lock(mutex_);
     return title_;
+}
+
+} // namespace harvina
+
+namespace harvina {
+
+void CliHost::JobFinished(const JobReport& report)
+{
+    std::lock_guard lock(mutex_);
+    report_ = report;
 }
 
 std::optional<JobReport> CliHost::Report()
