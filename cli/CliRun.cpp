@@ -195,8 +195,10 @@ int RunJob(const CliOptions& options, const GatheredInput& input, Language langu
     const JobStart start = job.Start();
     const std::string resultPath = NativePath(start.resultPath);
     if (!start.started) {
-        console.Line(Prefixed(Utf8Text(ResultFileErrorMessage(start.resultPath)) + " (" + std::strerror(start.error)
-                              + ")"));
+        const std::string message = language == Language::Chinese
+                                        ? Utf8Text(ResultFileErrorMessage(start.resultPath))
+                                        : "cannot create the result file " + resultPath;
+        console.Line(Prefixed(message + " (" + std::strerror(start.error) + ")"));
         return kExitNotWritten;
     }
     if (options.resume)

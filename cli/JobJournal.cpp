@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -132,23 +133,27 @@ bool JobJournal::Create(const std::string& path, const JournalHeader& header)
 bool JobJournal::Append(const std::string& path)
 {
     std::lock_guard lock(mutex_);
-    fd_.Reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    fd_.Reset(::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
     path_ = path;
     if (!fd_.valid()) {
         failed_ = true;
         return false;
     }
-    // A record cut by the crash that ended the last run would swallow the
-    // first new one: end it, so that it reads as the cut line it is.
-    const std::string lastByte = [&] {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in || in.tellg() <= 0)
-            return std::string();
-        in.seekg(-1, std::ios::end);
-        return std::string(1, static_cast<char>(in.get()));
-    }();
-    if (lastByte != "\n")
-        WriteRecordLocked("\n");
+    // A record cut by the crash that ended the last run is no record: cut it
+    // off, or the next one would complete it.
+    struct stat info {};
+    if (::fstat(fd_.get(), &info) != 0) {
+        failed_ = true;
+        return false;
+    }
+    off_t whole = info.st_size;
+    char byte = '\n';
+    while (whole > 0 && ::pread(fd_.get(), &byte, 1, whole - 1) == 1 && byte != '\n')
+        --whole;
+    if (whole != info.st_size && ::ftruncate(fd_.get(), whole) != 0) {
+        failed_ = true;
+        return false;
+    }
     for (const std::string& record : pending_)
         WriteRecordLocked(record);
     pending_.clear();
