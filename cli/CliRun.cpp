@@ -201,6 +201,9 @@ int RunJob(const CliOptions& options, const GatheredInput& input, Language langu
         console.Line(Prefixed(message + " (" + std::strerror(start.error) + ")"));
         return kExitNotWritten;
     }
+    // Where the domains go is worth knowing while the job runs.
+    if (!options.quiet)
+        console.Line(Say(language, "result file: ", "结果文件：") + resultPath);
     if (options.resume)
         journal.Append(plan.journalPath);
     else

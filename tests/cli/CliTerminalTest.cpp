@@ -108,8 +108,11 @@ TEST_F(CliTerminal, OneProgressLineFitsTheTerminalAndIsRedrawnInPlace)
             TempFolder out;
             std::vector<std::string> arguments{"-t", "2", "-d", out.Path()};
             arguments.insert(arguments.end(), pages.begin(), pages.end());
-            const std::string output = RunOnTerminal(arguments, columns);
-            // Everything before the summary's first line break is the progress line.
+            std::string output = RunOnTerminal(arguments, columns);
+            // The result file's line comes first; everything after it up to the
+            // summary's first line break is the progress line.
+            ASSERT_THAT(output, HasSubstr(out.Path()));
+            output.erase(0, output.find('\n') + 1);
             const std::size_t summary = output.find('\n');
             ASSERT_NE(summary, std::string::npos) << output;
             const std::string progress = output.substr(0, output.rfind("\r\033[K", summary));
