@@ -4,12 +4,28 @@
 
 #include "cli/CliLanguage.h"
 #include "platform/Charset.h"
+#include "web/PageFetch.h"
 
 namespace harvina {
 
 namespace {
 
 extern "C" void OnInterrupt(int) { CliHost::InterruptFlag().store(true); }
+
+// Whether a page's outcome stands for a resumed job: a page given up when the
+// job was torn down, or one that failed for a reason that may pass (no
+// connection, no name, no answer in time, 429 or 5xx), is fetched again.
+bool IsSettled(const FetchReport& report)
+{
+    switch (report.outcome) {
+    case FetchOutcome::Cancelled:
+    case FetchOutcome::CannotResolve:
+    case FetchOutcome::TimedOut:
+        return false;
+    default:
+        return !IsWorthRetrying(report);
+    }
+}
 
 } // namespace
 
@@ -39,9 +55,7 @@ void CliHost::StatusChanged(const StatusUpdate& update)
 
 void CliHost::PageFinished(const PageResult& page)
 {
-    // A page given up when the job was torn down is not done: a resumed job
-    // fetches it again.
-    if (journal_ && page.recorded && page.fetch.outcome != FetchOutcome::Cancelled)
+    if (journal_ && page.recorded && IsSettled(page.fetch))
         journal_->PageDone(page.address);
     if (page.Fetched())
         return;
@@ -50,16 +64,6 @@ void CliHost::PageFinished(const PageResult& page)
         console_.Line(Say(language_, "failed: ", "失败：") + Utf8Text(page.address)
                       + Say(language_, ": ", "：") + Utf8Text(FailureReason(page.fetch, language_)));
 }
-
-std::string CliHost::LastTitle()
-{
-    std::lock_guard lock(mutex_);
-    return title_;
-}
-
-} // namespace harvina
-
-namespace harvina {
 
 void CliHost::JobFinished(const JobReport& report)
 {
@@ -71,6 +75,12 @@ std::optional<JobReport> CliHost::Report()
 {
     std::lock_guard lock(mutex_);
     return report_;
+}
+
+std::string CliHost::LastTitle()
+{
+    std::lock_guard lock(mutex_);
+    return title_;
 }
 
 } // namespace harvina
