@@ -13,15 +13,6 @@ enum ExitCode : int {
 
 // The status of a job that ran: an interrupt first, then lines not written,
 // then no page fetched while some were tried.
-[[nodiscard]] inline int JobExitCode(bool interrupted, bool everythingWritten, int pagesTried, int pagesFetched)
-{
-    if (interrupted)
-        return kExitInterrupted;
-    if (!everythingWritten)
-        return kExitNotWritten;
-    if (pagesTried > 0 && pagesFetched == 0)
-        return kExitNothingFetched;
-    return kExitOk;
-}
+[[nodiscard]] int JobExitCode(bool interrupted, bool everythingWritten, int pagesTried, int pagesFetched);
 
 } // namespace harvina
