@@ -72,6 +72,22 @@ TEST_F(CliRequests, AnHttpProxyGivenOrFromTheEnvironmentSeesEveryRequest)
     EXPECT_EQ(site.RequestCount(), 8);
 }
 
+TEST_F(CliRequests, KeywordsResultPagesAreTheJobsInput)
+{
+    // The proxy relays nothing beyond loopback; what it was asked for shows
+    // which pages the job fetched.
+    HttpProxy proxy;
+    TempFolder out;
+    const auto run = RunProcess(kCli, {"-q", "-t1", "-d", out.Path(), "--proxy", proxy.Url(), "--keywords", "-",
+                                       "--engines", "sogou,360", "--pages", "2"},
+                                "x\n");
+    EXPECT_EQ(run.exitCode, 3) << "no page could be fetched: " << run.err;
+    std::vector<std::string> targets;
+    for (const testing::RawRequest& request : proxy.Requests())
+        targets.push_back(request.target);
+    EXPECT_THAT(targets, ElementsAre("www.sogou.com:443", "www.so.com:443", "www.sogou.com:443", "www.so.com:443"));
+}
+
 TEST_F(CliRequests, ASocks5ProxySeesAddressesOrNames)
 {
     Socks5Proxy proxy;

@@ -70,6 +70,7 @@ TEST_F(CliJob, StandardInputAsDashArgumentsAndInputFilesInOrder)
 TEST_F(CliJob, OptionsReachTheJob)
 {
     site.AddPage("/3", "<a href=\"http://xn--efvx5o.xn--fiqs8s/\">a</a> news.sina.com.cn a.cnn.com x.cn.evil.org");
+    site.AddPage("/4", "<a href=\"http://www.新浪.中国/\">a</a>");
     temp.Write("input.txt", site.Url("/1") + "\r\n" + site.Url("/2") + "\r\n");
     struct Row {
         std::vector<std::string> options;
@@ -89,6 +90,7 @@ TEST_F(CliJob, OptionsReachTheJob)
         {{"--form", "registrable", "--no-links"}, site.Url("/3"), "sina.com.cn\r\ncnn.com\r\nevil.org\r\n"},
         {{"--form", "unicode", "--no-text", "--encoding", "utf-8"}, site.Url("/3"), "新浪.中国\r\n"},
         {{"--form", "unicode", "--no-text"}, site.Url("/3"), LocalText("新浪.中国\r\n")},
+        {{"--form", "ascii"}, site.Url("/4"), "www.xn--efvx5o.xn--fiqs8s\r\n"},
     };
     for (const Row& row : rows) {
         TempFolder out;
