@@ -1,6 +1,7 @@
 // harvina-cli as a terminal and a pipeline see it: the progress line under a
 // pseudo-terminal, a reader that goes away, Ctrl-C, and --resume after the
 // process was killed mid-job.
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <pty.h>
 #include <set>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -187,6 +189,31 @@ TEST_F(CliTerminal, CtrlCKeepsWhatWasFoundAndExitsWith130)
     EXPECT_THAT(run.err, HasSubstr("stopped by Ctrl-C"));
     EXPECT_EQ(SplitLines(ReadFile(output)).size(), 4u); // p0, p1, shared, and the links
     EXPECT_TRUE(std::filesystem::exists(output + ".journal")) << "kept for --resume";
+}
+
+TEST_F(CliTerminal, ASecondCtrlCEndsTheProcessAtOnce)
+{
+    const std::vector<std::string> pages = AddPages(4, {});
+    site.CloseGate();
+    std::vector<std::string> arguments{"-t", "2", "-d", temp.Path()};
+    arguments.insert(arguments.end(), pages.begin(), pages.end());
+    ChildProcess child(kCli, arguments, {});
+    ASSERT_TRUE(site.WaitForRequests(2));
+    child.Signal(SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    child.Signal(SIGINT);
+    // Should the process wait for its pages after all, they end in a while.
+    std::atomic<bool> ended{false};
+    std::thread opener([&] {
+        for (int i = 0; i < 50 && !ended; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        site.OpenGate();
+    });
+    const auto run = child.Wait();
+    ended = true;
+    opener.join();
+    EXPECT_EQ(run.exitCode, 128 + SIGINT);
+    EXPECT_THAT(run.err, Not(HasSubstr("stopped by Ctrl-C"))) << "it ended before its pages did";
 }
 
 TEST_F(CliTerminal, ResumeAfterAKillLosesNoPageAndWritesNoDomainTwice)
