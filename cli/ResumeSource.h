@@ -17,7 +17,8 @@ public:
     ResumeSource(std::unique_ptr<AddressSource> input, std::unordered_map<std::string, int> donePages);
 
     std::optional<std::string> Next() override;
-    void Done(const std::string& address) override { input_->Done(address); }
+    void Done(const PageResult& page) override { input_->Done(page); }
+    void NotStarted(const std::string& address) override { input_->NotStarted(address); }
     [[nodiscard]] std::int64_t Skipped() const { return skipped_; }
 
 private:

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/PageResult.h"
+
 namespace harvina {
 
 // Where a job's page addresses come from: the input lines and their list
@@ -15,9 +17,13 @@ public:
     // up. It must return within about a second, so that a stop is prompt.
     virtual std::optional<std::string> Next() = 0;
     // Called when the page of an address given by Next has been parsed and
-    // its domains stored (from a worker thread, under the job lock). Sources
-    // that track progress, such as a queue that must be acknowledged, use it.
-    virtual void Done(const std::string& /*address*/) {}
+    // its domains stored, with how its fetch ended (from a worker thread,
+    // under the job lock). Sources that track progress, such as a queue that
+    // must be acknowledged, use it.
+    virtual void Done(const PageResult& /*page*/) {}
+    // An address given by Next that no worker will take: the job stopped
+    // while it waited for a free slot (from the job's dispatcher).
+    virtual void NotStarted(const std::string& /*address*/) {}
 };
 
 } // namespace harvina

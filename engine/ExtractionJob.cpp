@@ -32,7 +32,8 @@ ExtractionJob::ExtractionJob(ExtractionHost& host, JobSetup setup, std::unique_p
     state_.resultFile.SetLineForm(setup_.resultEncoding, setup_.resultLineEnd);
     state_.resultFile.SetSyncOnFlush(setup_.syncResultFile);
     state_.source = source_.get();
-    state_.sinks.push_back(&state_.resultFile);
+    if (!setup_.withoutResultFile)
+        state_.sinks.push_back(&state_.resultFile);
     if (setup_.sharedSeen)
         state_.seen = setup_.sharedSeen;
 }
@@ -54,7 +55,9 @@ JobStart ExtractionJob::Start()
             return start;
     }
     bool created = false;
-    if (setup_.resultPath.empty()) {
+    if (setup_.withoutResultFile) {
+        created = true;
+    } else if (setup_.resultPath.empty()) {
         CreateFolderTree(setup_.saveFolder + "/");
         created = state_.resultFile.CreateDated(setup_.saveFolder, FormatTimestamp());
     } else {
@@ -161,6 +164,7 @@ void ExtractionJob::Dispatch()
         if (!address)
             break;
         if (!WaitForSlot(threads)) {
+            source_->NotStarted(*address);
             stoppedEarly_ = true;
             break;
         }

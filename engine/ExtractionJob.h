@@ -55,6 +55,9 @@ struct JobSetup {
     SeenDomains* sharedSeen = nullptr;
     // How pages are fetched: proxy, agent, headers, limits, retries, rate.
     RequestOptions request;
+    // No result file at all: the job's sinks (AddSink) and its duplicate test
+    // store what it finds, as when a shared store keeps every domain.
+    bool withoutResultFile = false;
 };
 
 // One extraction job: it takes page addresses from its source, runs up to the
@@ -75,8 +78,9 @@ public:
     // A further sink after the result file, before Start. Not owned.
     void AddSink(DomainSink& sink);
 
-    // Creates the result file and starts dispatching. When the file cannot be
-    // created, nothing starts and the job stays Idle.
+    // Creates the result file (unless set up without one) and starts
+    // dispatching. When the file cannot be created, nothing starts and the job
+    // stays Idle.
     JobStart Start();
     // No new page starts; pages already started are finished.
     void RequestStop();

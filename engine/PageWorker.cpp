@@ -8,6 +8,7 @@
 #include "engine/JobReport.h"
 #include "engine/DomainFilter.h"
 #include "engine/ExtractionHost.h"
+#include "text/LocalScan.h"
 #include "text/MarkupReader.h"
 #include "text/RegexMatcher.h"
 #include "text/TextBetween.h"
@@ -29,11 +30,7 @@ std::string CutLocalText(std::string text, std::size_t limit)
         return text;
     std::size_t end = 0;
     while (end < text.size()) {
-        std::size_t unit = 1;
-        if (static_cast<unsigned char>(text[end]) >= 0x80) {
-            const bool fourBytes = end + 1 < text.size() && text[end + 1] >= '0' && text[end + 1] <= '9';
-            unit = fourBytes ? 4 : 2;
-        }
+        const std::size_t unit = LocalUnitAt(text, end);
         if (end + unit > limit)
             break;
         end += unit;
@@ -170,7 +167,7 @@ void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string
         host.StatusChanged(StatusUpdate{StatusField::PageTitle, 0, title});
         result.recorded = RecordFindings(CandidateTarget{host, state, address}, objects, page, findings);
         if (result.recorded && state.source)
-            state.source->Done(address);
+            state.source->Done(result);
         Report(host, StatusField::DomainsAfterPage, state.extractedCount);
         --state.runningCount;
         decremented = true;

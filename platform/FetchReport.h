@@ -31,6 +31,12 @@ struct FetchReport {
     std::optional<std::chrono::seconds> retryAfter; // the final response's Retry-After
 };
 
+// A stable ASCII name of an outcome, for machine-readable output (JSON, the
+// counters of a shared store): "ok", "http_error", "not_http", "bad_address",
+// "cannot_resolve", "cannot_connect", "tls", "timed_out", "too_large",
+// "too_many_redirects", "broken_response", "cancelled".
+[[nodiscard]] const char* OutcomeName(FetchOutcome outcome);
+
 // The report of a fetch that got no response.
 [[nodiscard]] inline FetchReport FailureReport(FetchOutcome outcome)
 {

@@ -11,6 +11,10 @@ namespace {
 
 constexpr PCRE2_SIZE kJitStackFirst = 32 * 1024;
 constexpr PCRE2_SIZE kJitStackMax = 2 * 1024 * 1024;
+// What one match attempt may take. Both are counted per start position: the system's
+// patterns stay far below them on any text, and only a pattern that backtracks
+// without end (nested repeats such as "(a|aa)+$") reaches them.
+constexpr uint32_t kMatchLimit = 10'000'000;
 constexpr uint32_t kHeapLimitKiB = 64 * 1024;
 
 struct CodeFree {
@@ -56,33 +60,30 @@ struct RegexEngine::Impl {
     std::unique_ptr<pcre2_match_data, MatchDataFree> matchData;
     std::unique_ptr<pcre2_match_context, MatchContextFree> matchContext{pcre2_match_context_create(nullptr)};
     bool jitCompiled = false;
+    bool interpreterOnly = false;
     int captureCount = 0;
-    Bounds bounds = kDefaultBounds;
 
-    int Run(std::u32string_view subject, size_t end, size_t start, uint32_t options, size_t window);
+    int Run(std::u32string_view subject, size_t start);
 };
 
-int RegexEngine::Impl::Run(std::u32string_view subject, size_t end, size_t start, uint32_t options, size_t window)
+int RegexEngine::Impl::Run(std::u32string_view subject, size_t start)
 {
-    uint64_t limit = std::numeric_limits<uint32_t>::max();
-    if (bounds.stepsPerChar != 0)
-        limit = std::min<uint64_t>(limit, bounds.baseSteps + uint64_t{bounds.stepsPerChar} * window);
-    pcre2_set_match_limit(matchContext.get(), static_cast<uint32_t>(limit));
     const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    if (interpreterOnly || !jitCompiled)
+        return pcre2_match(code.get(), data, subject.size(), start, PCRE2_NO_JIT, matchData.get(), matchContext.get());
     // The JIT entry skips the argument checks of the general one; the arguments are ours.
-    int rc = jitCompiled ? pcre2_jit_match(code.get(), data, end, start, options, matchData.get(), matchContext.get())
-                         : pcre2_match(code.get(), data, end, start, options, matchData.get(), matchContext.get());
+    int rc = pcre2_jit_match(code.get(), data, subject.size(), start, 0, matchData.get(), matchContext.get());
     // A deep group repetition can outgrow the JIT stack; the interpreter keeps its
     // frames on the (limited) heap instead.
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
-        rc = pcre2_match(code.get(), data, end, start, options | PCRE2_NO_JIT, matchData.get(), matchContext.get());
+        rc = pcre2_match(code.get(), data, subject.size(), start, PCRE2_NO_JIT, matchData.get(), matchContext.get());
     return rc;
 }
 
 RegexEngine::RegexEngine() : impl_(std::make_unique<Impl>())
 {
     if (impl_->matchContext) {
-        pcre2_set_heap_limit(impl_->matchContext.get(), kHeapLimitKiB);
+        SetMatching(Matching::kLimited);
         pcre2_jit_stack_assign(impl_->matchContext.get(), &CurrentJitStack, nullptr);
     }
 }
@@ -108,8 +109,7 @@ bool RegexEngine::Compile(std::u32string_view pattern, bool ignoreCase, bool mul
     pcre2_set_compile_extra_options(context.get(), PCRE2_EXTRA_BAD_ESCAPE_IS_LITERAL);
 
     // ALT_BSUX gives \uXXXX (and two-digit \xXX) as the system's patterns write them.
-    // ALT_CIRCUMFLEX lets ^ match after a final line break, as every other line start;
-    // the windowed search relies on it at a window's end.
+    // ALT_CIRCUMFLEX lets ^ match after a final line break, as every other line start.
     // Code units are whole code points already, so no UTF mode: that halves the cost
     // of every class test, and case folding stays with ASCII as everywhere else.
     uint32_t options = PCRE2_ALT_BSUX | PCRE2_ALT_CIRCUMFLEX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF;
@@ -128,7 +128,7 @@ bool RegexEngine::Compile(std::u32string_view pattern, bool ignoreCase, bool mul
         impl_->code.reset();
         return false;
     }
-    impl_->jitCompiled = pcre2_jit_compile(impl_->code.get(), PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD) == 0;
+    impl_->jitCompiled = pcre2_jit_compile(impl_->code.get(), PCRE2_JIT_COMPLETE) == 0;
     uint32_t count = 0;
     pcre2_pattern_info(impl_->code.get(), PCRE2_INFO_CAPTURECOUNT, &count);
     impl_->captureCount = static_cast<int>(count);
@@ -139,70 +139,35 @@ bool RegexEngine::Compiled() const { return impl_->code != nullptr; }
 
 int RegexEngine::CaptureCount() const { return impl_->captureCount; }
 
-void RegexEngine::SetBounds(const Bounds& bounds)
+void RegexEngine::SetMatching(Matching matching)
 {
-    impl_->bounds = bounds;
-    impl_->bounds.firstWindow = std::max<size_t>(1, bounds.firstWindow);
-    impl_->bounds.maxWindow = std::max(impl_->bounds.firstWindow, bounds.maxWindow);
+    impl_->interpreterOnly = matching == Matching::kUnlimitedInterpreter;
+    if (!impl_->matchContext)
+        return;
+    const bool limited = matching == Matching::kLimited;
+    pcre2_set_match_limit(impl_->matchContext.get(), limited ? kMatchLimit : std::numeric_limits<uint32_t>::max());
+    pcre2_set_heap_limit(impl_->matchContext.get(), limited ? kHeapLimitKiB : std::numeric_limits<uint32_t>::max());
 }
 
-// A backtracking engine re-reads the rest of a long run from every start position
-// that fails in it (the address pattern on a long run of letters and dots scans to
-// the run's end looking for a suffix), which is quadratic. So every search sees only
-// a window of the subject and runs with PCRE2_PARTIAL_HARD: the engine then stops as
-// soon as any path reaches the window's end. A complete match (or no match) inside
-// the window is exactly what the unbounded search gives, since no path looked past
-// the window; a partial match grows the window from the partial start, doubling up
-// to maxWindow. A start that still needs more than maxWindow characters, or a window
-// that exceeds its step budget (stepsPerChar per character, for patterns that
-// backtrack heavily inside a short stretch), is given up: the search resumes at the
-// window's end. Each character is then read a bounded number of times, so a search
-// over the whole text stays linear; results differ from the unbounded engine only
-// where a single match attempt would read more than maxWindow characters ahead.
+// One plain search over the whole subject. A backtracking engine may re-read the rest
+// of a long run from every start position that fails inside it (the address pattern on
+// a run of letters and dots, a lazy scan for a closing tag that never comes), which is
+// quadratic. PCRE2's JIT optimises backtracking over single-character repeats: a start
+// inside a stretch that an earlier attempt's repeat already covered fails at once, and
+// a required character that is absent fails the search at once. The robustness tests
+// hold the system's patterns to linear time on such input.
 bool RegexEngine::Find(std::u32string_view subject, size_t from, std::vector<size_t>& spans)
 {
-    if (!impl_->code)
+    if (!impl_->code || from > subject.size())
         return false;
-    const Bounds& bounds = impl_->bounds;
-    const size_t n = subject.size();
-    size_t start = from;
-    size_t window = bounds.firstWindow;
-    while (start <= n) {
-        size_t end = n - start > window ? start + window : n;
-        // A window never ends between CR and LF: ^ would see a line start there, where
-        // the whole text has none.
-        if (end < n && subject[end - 1] == U'\r' && subject[end] == U'\n')
-            ++end;
-        const bool bounded = end < n;
-        const int rc = impl_->Run(subject, end, start, bounded ? PCRE2_PARTIAL_HARD : 0, end - start);
-        if (rc >= 0) {
-            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(impl_->matchData.get());
-            const size_t pairs = static_cast<size_t>(CaptureCount()) + 1;
-            spans.resize(pairs * 2);
-            for (size_t k = 0; k < pairs * 2; ++k)
-                spans[k] = ovector[k] == PCRE2_UNSET ? kUnset : static_cast<size_t>(ovector[k]);
-            return true;
-        }
-        if (rc == PCRE2_ERROR_PARTIAL) {
-            const size_t partialStart = pcre2_get_ovector_pointer(impl_->matchData.get())[0];
-            if (partialStart > start) {
-                start = partialStart;
-                continue;
-            }
-            if (window < bounds.maxWindow) {
-                window = std::min(window * 2, bounds.maxWindow);
-                continue;
-            }
-        } else if (rc == PCRE2_ERROR_NOMATCH && !bounded) {
-            return false;
-        }
-        // No match in the window, or the attempt gave up: go on after the window.
-        if (!bounded)
-            return false;
-        start = end;
-        window = bounds.firstWindow;
-    }
-    return false;
+    if (impl_->Run(subject, from) < 0)
+        return false;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(impl_->matchData.get());
+    const size_t pairs = static_cast<size_t>(CaptureCount()) + 1;
+    spans.resize(pairs * 2);
+    for (size_t k = 0; k < pairs * 2; ++k)
+        spans[k] = ovector[k] == PCRE2_UNSET ? kUnset : static_cast<size_t>(ovector[k]);
+    return true;
 }
 
 } // namespace harvina

@@ -15,17 +15,6 @@ class RegexEngine {
 public:
     static constexpr size_t kUnset = static_cast<size_t>(-1);
 
-    // How far one search may read ahead and how much work it may do; see Find.
-    struct Bounds {
-        size_t firstWindow;
-        size_t maxWindow;
-        unsigned stepsPerChar;
-        unsigned baseSteps;
-    };
-    static constexpr Bounds kDefaultBounds{1024, 65536, 256, 200000};
-    // Plain unbounded searching, for comparison only.
-    static constexpr Bounds kUnbounded{static_cast<size_t>(-1) / 4, static_cast<size_t>(-1) / 4, 0, 0};
-
     RegexEngine();
     ~RegexEngine();
     RegexEngine(RegexEngine&&) noexcept;
@@ -37,10 +26,16 @@ public:
     [[nodiscard]] bool Compile(std::u32string_view pattern, bool ignoreCase, bool multiline);
     [[nodiscard]] bool Compiled() const;
     [[nodiscard]] int CaptureCount() const;
-    void SetBounds(const Bounds& bounds);
+    // For comparison only: the same search without the step and memory limits, and
+    // optionally without the JIT, whose optimisations it then checks.
+    enum class Matching { kLimited, kUnlimited, kUnlimitedInterpreter };
+    void SetMatching(Matching matching);
 
-    // The first match starting at or after character `from`. `spans` receives begin and
-    // end of the match and of each group (kUnset for a group that did not take part).
+    // The first match starting at or after character `from`, every start position
+    // tried over the whole subject. `spans` receives begin and end of the match and of
+    // each group (kUnset for a group that did not take part). False when there is
+    // none, and when one attempt ran past the step or memory limit: then the pattern
+    // backtracks without end there, and no later match is looked for either.
     [[nodiscard]] bool Find(std::u32string_view subject, size_t from, std::vector<size_t>& spans);
 
 private:

@@ -178,9 +178,10 @@ void RegexMatcher::Replace(std::string_view text, std::string_view replacement, 
         };
         for (size_t i = 0; i < replacement.size(); ++i) {
             const char c = replacement[i];
-            if (static_cast<unsigned char>(c) >= 0x80 && i + 1 < replacement.size()) {
-                out += c;
-                out += replacement[++i];
+            // A "$" inside a character is not a group reference; a stray byte is a character of its own.
+            if (const size_t unit = LocalUnitLength(replacement, i); unit > 1) {
+                out.append(replacement, i, unit);
+                i += unit - 1;
                 continue;
             }
             if (c != '$' || i + 1 == replacement.size()) {

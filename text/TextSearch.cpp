@@ -2,34 +2,10 @@
 
 #include "text/LocalScan.h"
 
-#include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace harvina {
 namespace {
-
-bool IsLead(unsigned char c) { return c >= 0x80; }
-
-// Walks units from the boundary `from` to the first boundary at or after `target`;
-// eight ASCII bytes are eight units.
-size_t AdvanceTo(std::string_view text, size_t from, size_t target)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    size_t i = from;
-    while (i < target) {
-        if (target - i >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, sizeof word);
-            if ((word & 0x8080808080808080ull) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        i += LocalUnitLength(text, i);
-    }
-    return i;
-}
 
 // The first unit boundary at or after `from` (itself a boundary) where `needle`
 // matches, npos when none. Candidates are the places of the first byte, in both
@@ -48,7 +24,7 @@ size_t FindFrom(std::string_view text, std::string_view needle, size_t from, boo
     size_t boundary = from;
     for (size_t p = FindEitherByte(text, from, end, lower, upper); p != npos;
          p = FindEitherByte(text, p + 1, end, lower, upper)) {
-        boundary = AdvanceTo(text, boundary, p);
+        boundary = AdvanceUnits(text, boundary, p);
         if (boundary == p && LocalMatchesAt(text, p, needle, ignoreCase))
             return p;
     }
@@ -57,12 +33,7 @@ size_t FindFrom(std::string_view text, std::string_view needle, size_t from, boo
 
 } // namespace
 
-size_t LocalUnitLength(std::string_view text, size_t i)
-{
-    if (IsLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size())
-        return 2;
-    return 1;
-}
+size_t LocalUnitLength(std::string_view text, size_t i) { return LocalUnitAt(text, i); }
 
 bool LocalMatchesAt(std::string_view text, size_t at, std::string_view needle, bool ignoreCase)
 {
@@ -114,7 +85,7 @@ int FindLastLocalText(std::string_view text, std::string_view needle, size_t lim
     const std::string_view within = text.substr(0, limit);
     int last = -1;
     for (size_t at = FindFrom(within, needle, 0, ignoreCase); at != std::string_view::npos;
-         at = FindFrom(within, needle, AdvanceTo(within, at, at + 1), ignoreCase))
+         at = FindFrom(within, needle, AdvanceUnits(within, at, at + 1), ignoreCase))
         last = static_cast<int>(at + 1);
     return last;
 }

@@ -5,12 +5,13 @@
 
 namespace harvina {
 
-// Byte-level scanning of local text (GB18030/GBK). A byte of 0x80 or above leads a
-// double-byte unit, so matches only begin at character boundaries; case folding, when
-// asked for, touches the single-byte letters A-Z only (a trail byte that happens to be
-// a letter is part of a Chinese character and compares exactly).
+// Byte-level scanning of local text (GB18030/GBK), character by character as
+// LocalScan.h describes the units, so matches only begin at character boundaries and
+// a byte that starts no valid character never takes the byte after it along. Case
+// folding, when asked for, touches the single-byte letters A-Z only (a trail byte that
+// happens to be a letter is part of a Chinese character and compares exactly).
 
-// Length in bytes of the unit starting at `i` (1 or 2, never past the end).
+// Length in bytes of the unit starting at `i` (1, 2 or 4, never past the end).
 [[nodiscard]] size_t LocalUnitLength(std::string_view text, size_t i);
 
 // Does `text` hold `needle` at byte offset `at` (a character boundary)?

@@ -34,6 +34,16 @@ bool IsContinuation(unsigned char c)
     return (c & 0xC0) == 0x80;
 }
 
+// F0 to F4 with a second byte that keeps the code point within U+10000 to U+10FFFF.
+bool IsFourByteStart(unsigned char lead, unsigned char second)
+{
+    if (lead == 0xF0)
+        return second >= 0x90 && second <= 0xBF;
+    if (lead == 0xF4)
+        return second >= 0x80 && second <= 0x8F;
+    return lead >= 0xF1 && lead <= 0xF3 && IsContinuation(second);
+}
+
 bool MetaMatches(std::string_view meta, std::string_view list)
 {
     KeywordOptions options;
@@ -178,6 +188,12 @@ bool LooksLikeUtf8(std::string_view bytes)
         } else if (left >= 2 && (c & 0xF0) == 0xE0 && IsContinuation(static_cast<unsigned char>(bytes[i + 1]))
                    && IsContinuation(static_cast<unsigned char>(bytes[i + 2]))) {
             i += 3;
+            multiByteSeen = true;
+        } else if (left >= 3 && IsFourByteStart(c, static_cast<unsigned char>(bytes[i + 1]))
+                   && IsContinuation(static_cast<unsigned char>(bytes[i + 2]))
+                   && IsContinuation(static_cast<unsigned char>(bytes[i + 3]))) {
+            // Characters beyond the BMP, such as emoji.
+            i += 4;
             multiByteSeen = true;
         } else {
             return false;

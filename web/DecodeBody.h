@@ -32,7 +32,8 @@ inline constexpr size_t kGzipStepBytes = 8192;
                                      bool* capped = nullptr);
 // 0 none, 2 UTF-8, 5 BIG5, 6 BIG5-HKSCS, from the meta elements of the page's head.
 [[nodiscard]] int DetectMetaCharset(std::string_view page);
-// Only one- to three-byte sequences count, and at least one multi-byte one is needed.
+// One- to four-byte sequences (four-byte ones F0 to F4, well formed); at least one
+// multi-byte sequence is needed.
 [[nodiscard]] bool LooksLikeUtf8(std::string_view bytes);
 // Empty when the conversion is unknown or gives nothing; no byte-order mark in the result.
 [[nodiscard]] std::string ConvertCharset(std::string_view bytes, std::string_view fromCharset, std::string_view toCharset);

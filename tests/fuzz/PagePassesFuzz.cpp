@@ -1,6 +1,7 @@
 // The page worker's steps after the fetch on a random page: spacing, the title,
 // the text pass (cleaner chain and address pattern) and the link pass (every a
-// element's href), each candidate through the domain filters.
+// element's href), each candidate through the domain filters. The chain's outputs
+// equal those of the same steps written out over the plain interpreter.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/DomainFilter.h"
 #include "engine/PageWorker.h"
 #include "tests/fuzz/FuzzHost.h"
+#include "tests/text/PageChain.h"
 #include "text/MarkupReader.h"
 #include "text/RegexMatcher.h"
 #include "text/TextBetween.h"
@@ -56,5 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int k = 1; k <= reader.Count(); ++k)
             AcceptLinkElement(host.Target(), reader, reader.Item(k));
     }
+    if (testing::RunChain(raw) != testing::ReferenceChain(raw, testing::ReferenceRegex::Engine::kInterpreter))
+        fuzz::Fail("the page chain differs from the plain engine's", raw);
     return 0;
 }

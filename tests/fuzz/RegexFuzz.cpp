@@ -1,6 +1,7 @@
 // RegexMatcher running the system's own patterns over random texts: Execute, the
-// match readers, and Replace with the replacements the system uses. Escaped random
-// text must match itself.
+// match readers, and Replace with the replacements the system uses, each match and
+// each replacement equal to the plain interpreter's over the whole text. Escaped
+// random text must match itself.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/Charset.h"
 #include "platform/RegexSubject.h"
 #include "tests/fuzz/FuzzHost.h"
+#include "tests/text/ReferenceRegex.h"
 #include "text/RegexMatcher.h"
 #include "text/TextCleaner.h"
 
@@ -90,6 +92,38 @@ void ReadMatches(const RegexMatcher& matcher, const std::string& text, int count
     }
 }
 
+// Matches, their offsets and groups, and a replacement without group references,
+// as the plain interpreter gives them: every start position tried, nothing bounded.
+void CompareWithPlainEngine(const RegexMatcher& matcher, const std::string& pattern, bool ignoreCase, bool multiline,
+                            bool global, const std::string& text, int count, const std::string& replacement,
+                            const std::string& replaced)
+{
+    const testing::ReferenceRegex reference(pattern, testing::ReferenceRegex::Engine::kInterpreter, ignoreCase,
+                                            multiline);
+    std::vector<std::vector<size_t>> expected = reference.Matches(text);
+    if (!global && expected.size() > 1)
+        expected.resize(1);
+    if (static_cast<size_t>(count) != expected.size())
+        fuzz::Fail("match count differs from the plain engine's", text);
+    const RegexSubject subject(text);
+    for (int i = 1; i <= count; ++i) {
+        const std::vector<size_t>& spans = expected[static_cast<size_t>(i - 1)];
+        int offset = 0;
+        const std::string match = matcher.MatchTextAt(i, &offset);
+        if (subject.ByteOffset(static_cast<size_t>(offset)) != spans[0] ||
+            match != text.substr(spans[0], spans[1] - spans[0]))
+            fuzz::Fail("a match differs from the plain engine's", text);
+        for (size_t group = 1; 2 * group < spans.size(); ++group) {
+            const bool unset = spans[2 * group] == testing::ReferenceRegex::kUnset;
+            const std::string want = unset ? "" : text.substr(spans[2 * group], spans[2 * group + 1] - spans[2 * group]);
+            if (matcher.SubMatchText(i, static_cast<int>(group)) != want)
+                fuzz::Fail("a group differs from the plain engine's", text);
+        }
+    }
+    if (global && replacement.find('$') == std::string::npos && replaced != reference.Replace(text, replacement))
+        fuzz::Fail("Replace differs from the plain engine's", text);
+}
+
 // Every character decodes, and none is the replacement character.
 bool IsWellFormed(const std::string& text)
 {
@@ -143,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Fail("Execute and MatchCount disagree", text);
     ReadMatches(matcher, text, count);
     const std::string replaced = matcher.Replace(text, replacement);
+    CompareWithPlainEngine(matcher, pattern, ignoreCase, multiline, global, text, count, replacement, replaced);
     if (count == 0 && replaced != text)
         fuzz::Fail("Replace changed a text without matches", text);
     if (replacement.empty() && replaced.size() > text.size())

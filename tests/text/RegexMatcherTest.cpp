@@ -210,6 +210,16 @@ TEST(RegexMatcher, EscapingLeavesDoubleByteCharactersWhole)
     EXPECT_EQ(m.MatchText(1), text);
 }
 
+TEST(RegexMatcher, StrayBytesInPatternsAndReplacementsStandAlone)
+{
+    // 0x80 and 0xFF start no character, and "$" is never a trail byte: the "|", "."
+    // and "$1" after them are the real ones.
+    EXPECT_EQ(RegexMatcher::EscapeAll("\x80|\xFF."), "\x80\\|\xFF\\.");
+    RegexMatcher m;
+    ASSERT_TRUE(m.Create("(b)"));
+    EXPECT_EQ(m.Replace("abc", "\x80$1\xFF$1\x81$1"), "a\x80" "b\xFF" "b\x81" "bc");
+}
+
 TEST(RegexMatcher, BrokenBytesComeBackUnchanged)
 {
     // Invalid bytes, a NUL, a lead byte with a bad trail and a lone lead byte at the end.
@@ -331,27 +341,21 @@ TEST(RegexSubject, BlockDecodingAgreesWithCharacterDecoding)
     EXPECT_EQ(Utf8Text(std::string(assigned.Slice(1, 4))), "文本a");
 }
 
-TEST(RegexEngine, BoundedSearchEqualsUnboundedOnRealisticText)
+TEST(RegexEngine, JitSearchEqualsTheInterpreterOnRealisticText)
 {
     const std::vector<std::string> patterns = {
         kAddressPattern, kCleanupPattern, "[\\s　]{0,10}=[\\s　]{0,10}", "<[^>]+>", "<b>[\\s\\S]*?</b>",
         "^.*$", "\\b\\w+\\b", "x*", "$", "^", "[\\u4e00-\\u9fa5]+", "(\\w+)\\.(com|cn)(\\.cn)?", "\\r\\n|\\n", "^\\w*$", "\\n^",
     };
-    // Tiny first windows put boundaries everywhere; the largest still holds the longest line.
-    const RegexEngine::Bounds tiny{4, 4096, 256, 20000};
     const std::u32string subject = RegexSubject(RealisticPage(60000, 7)).CodePoints();
     for (const auto& pattern : patterns) {
         const std::u32string code = LocalToCodePoints(LocalText(pattern));
         RegexEngine reference;
         ASSERT_TRUE(reference.Compile(code, true, true));
-        reference.SetBounds(RegexEngine::kUnbounded);
-        const std::vector<size_t> expected = AllSpans(reference, subject);
-        for (const auto& bounds : {tiny, RegexEngine::kDefaultBounds}) {
-            RegexEngine bounded;
-            ASSERT_TRUE(bounded.Compile(code, true, true));
-            bounded.SetBounds(bounds);
-            EXPECT_EQ(AllSpans(bounded, subject), expected) << pattern << " window " << bounds.firstWindow;
-        }
+        reference.SetMatching(RegexEngine::Matching::kUnlimitedInterpreter);
+        RegexEngine engine;
+        ASSERT_TRUE(engine.Compile(code, true, true));
+        EXPECT_EQ(AllSpans(engine, subject), AllSpans(reference, subject)) << pattern;
     }
 }
 

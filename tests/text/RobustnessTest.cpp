@@ -68,6 +68,61 @@ TEST(PageChain, HundredThousandUnclosedAnchors)
     EXPECT_EQ(reader.FindAll(open, "a"), 0);
 }
 
+// Openings that never close, 100,000 of each, before one closed element: every
+// start position is still tried, so the closed element after them goes too.
+TEST(PageChain, HundredThousandUnclosedOpeningsBeforeAClosedOne)
+{
+    constexpr int kOpenings = 100000;
+    const std::string tail = "E<script>x</script>F";
+    const TextCleaner cleaner;
+    using Clean = std::string (TextCleaner::*)(std::string_view, bool) const;
+    const struct {
+        const char* opening;
+        Clean clean;
+        std::string tail;
+        bool keepsOpenings;
+        std::string rest;
+    } cases[] = {
+        {"<a ", &TextCleaner::RemoveNonContent, tail, true, "EF"},
+        {"<head ", &TextCleaner::RemoveNonContent, tail, true, "EF"},
+        {"<select ", &TextCleaner::RemoveNonContent, tail, true, "EF"},
+        {"<style ", &TextCleaner::RemoveNonContent, tail, true, "EF"},
+        {"<button ", &TextCleaner::RemoveNonContent, tail, true, "EF"},
+        {"<object ", &TextCleaner::RemoveNonContent, tail, true, "EF"},
+        {"<input ", &TextCleaner::RemoveNonContent, tail, true, "EF"},
+        // The first opening takes everything up to the closing one.
+        {"<script ", &TextCleaner::RemoveNonContent, tail, false, "F"},
+        {"<textarea ", &TextCleaner::RemoveNonContent, tail, false, "x</script>F"},
+        {"<!-- ", &TextCleaner::RemoveComments, "\r\n<!-- c -->", true, "\r\n"},
+        {"/* ", &TextCleaner::RemoveComments, "*/E", false, "E"},
+        {"<", &TextCleaner::RemoveLinks, "<a href=u>x</a>E", true, "E"},
+        {"<a", &TextCleaner::UnwrapLinks, "<a>x</a>E", false, "xE"},
+    };
+    for (const auto& c : cases) {
+        std::string openings;
+        for (int k = 0; k < kOpenings; ++k)
+            openings += c.opening;
+        const std::string cleaned = (cleaner.*c.clean)(openings + c.tail, true);
+        EXPECT_EQ(cleaned, c.keepsOpenings ? openings + c.rest : c.rest) << c.opening;
+    }
+}
+
+// An HTML5 header is no head: its failed search for "/head>" runs to the end of the
+// page, and every script and select after it is still removed.
+TEST(PageChain, HeaderFollowedByMegabytes)
+{
+    const std::string block = "<p>P</p><select><option>www.o.cc</option></select><script>load('s.js')</script>";
+    std::string page = "<header>";
+    std::string expected = "<header>";
+    while (page.size() < (size_t{2} << 20)) {
+        page += block;
+        expected += "<p>P</p>";
+    }
+    const TextCleaner cleaner;
+    EXPECT_EQ(cleaner.RemoveNonContent(page, true), expected);
+    EXPECT_TRUE(HarvestPage(page).textMatches.empty());
+}
+
 TEST(PageChain, FiveMegabytePageWithHundredThousandLinks)
 {
     constexpr int kLinks = 100000;

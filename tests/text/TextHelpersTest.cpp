@@ -219,6 +219,34 @@ TEST(TextSearch, SkippingSearchesAgreeWithCharacterWalks)
     }
 }
 
+// A byte that starts no valid character (0x80, 0xFF, a lead byte before a byte that
+// is no trail) is a character of its own: the ASCII byte after it stays a character
+// that searches find, cases fold and lists split at.
+TEST(TextSearch, StrayBytesNeverTakeTheNextByte)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::string needle;
+        int expected;
+    } finds[] = {
+        {"after 0x80", "\x80" "abc", "abc", 2},
+        {"after 0xFF", "\xFF" "www.x.com", "www", 2},
+        {"lead before a blank", "\x81 x", " x", 2},
+        {"lead before a quote", "\xB0\"x", "\"x", 2},
+        {"lead at the very end", "ab\x81", "\x81", 3},
+        {"a valid trail stays inside its character", "\x81" "aa", "a", 3},
+        {"digits inside a four-byte character", "\x81\x30\x81\x30" "0", "0", 5},
+        {"digit after a lead that leads nothing", "\x81\x30" "x", "0x", 2},
+    };
+    for (const auto& f : finds)
+        EXPECT_EQ(FindLocalText(f.text, f.needle, 1, true), f.expected) << f.name;
+
+    EXPECT_EQ(TextBetween("\x80<title>T</title>", "<title>", "</title>"), "T");
+    EXPECT_TRUE(ContainsKeywords("shop\xFF.com", ".net|.com", AnyOne()));
+    EXPECT_EQ(LowerLocalText("\x80" "ABC\xFF" "D"), "\x80" "abc\xFF" "d");
+}
+
 TEST(ContainsKeywords, AnyAndAllCases)
 {
     KeywordOptions caseSensitive;

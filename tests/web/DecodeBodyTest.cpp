@@ -34,7 +34,12 @@ TEST(LooksLikeUtf8, ShapesOfBytes)
         {"ascii only", "plain text", false},
         {"two-byte", "caf\xC3\xA9", true},
         {"three-byte", "\xE4\xB8\xAD", true},
-        {"four-byte rejected", "a\xF0\x9F\x98\x80", false},
+        {"four-byte", "a\xF0\x9F\x98\x80", true},
+        {"four-byte at the top of the range", "\xF4\x8F\xBF\xBF", true},
+        {"four-byte overlong", "\xF0\x8F\xBF\xBF", false},
+        {"four-byte past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"lead F5", "\xF5\x80\x80\x80", false},
+        {"four-byte cut short", "\xF0\x9F\x98", false},
         {"lead at the end", "ok\xC3", false},
         {"three-byte cut short", "\xE4\xB8", false},
         {"bare continuation", "\x80", false},
@@ -71,8 +76,9 @@ TEST(DetectMetaCharset, MetaElementsOfTheHead)
 TEST(DecodeBody, CharsetMatrix)
 {
     const std::string local = LocalText(kText);
-    // A four-byte UTF-8 character fails the shape test, so only a declaration can make it UTF-8.
     const std::string emoji = "<p>\xF0\x9F\x98\x80 中文</p>";
+    // Read as GB18030, the last byte of the ideograph would take the "w" after it.
+    const std::string emojiThenAddress = "\xF0\x9F\x98\x80 中www.after-hanzi.com";
     const std::string gbkPage = LocalText(Page("<meta charset=gb2312>", "简体中文页面"));
     const std::string hkscs = "<p>香港增補字符 㗎</p>";
     const std::string big5Page =
@@ -94,8 +100,10 @@ TEST(DecodeBody, CharsetMatrix)
         {"code 3 skips two bytes anyway", Encoded("ab" + kText, "UTF-16LE"), 3, LocalText("b" + kText)},
         {"code 2 with the mark", "\xEF\xBB\xBF" + kText, 2, local},
         {"meta utf-8 beats the shape test", Page("<meta charset=UTF-8>", emoji), 0, LocalText(Page("<meta charset=UTF-8>", emoji))},
-        {"undeclared four-byte stays raw", emoji, 0, emoji},
-        {"empty meta first: raw", Page("<meta><meta charset=utf-8>", emoji), 0, Page("<meta><meta charset=utf-8>", emoji)},
+        {"undeclared four-byte by shape", emoji, 0, LocalText(emoji)},
+        {"four-byte then an address by shape", emojiThenAddress, 0, LocalText(emojiThenAddress)},
+        {"empty meta first: raw", Page("<meta><meta charset=utf-8>", emoji + "\xFF"), 0,
+         Page("<meta><meta charset=utf-8>", emoji + "\xFF")},
         {"big5 meta", Encoded(big5Page, "BIG5"), 0, LocalText(big5Page)},
         {"big5-hkscs meta", Encoded(hkscsPage, "BIG5-HKSCS"), 0, LocalText(hkscsPage)},
         {"gbk passes through", gbkPage, 0, gbkPage},
