@@ -72,6 +72,15 @@ Messages
 Short options may be joined: -qv, -t3. Messages are in Chinese under a zh
 locale. Ctrl-C stops the job (running pages finish); a second one quits.
 
+Fleet: one job on many machines over Redis
+  harvina-cli fleet enqueue --redis URL --job NAME [INPUT...] [-i FILE] [--keywords FILE]
+  harvina-cli fleet work    --redis URL --job NAME [job options] [--follow] [--consumer NAME]
+  harvina-cli fleet collect --redis URL --job NAME [-o FILE | -d DIR] [--stdout | --jsonl] [--follow]
+  harvina-cli fleet status  --redis URL --job NAME
+  URL is redis://[[user]:password@]host[:port][/db] or rediss:// for TLS; NAME
+  is 1 to 64 of A-Z a-z 0-9 . _ -. Exit status: 0 done, 2 usage, 4 Redis
+  unreachable or lost, 5 Redis refused, 130 stopped (1: collect could not write).
+
 Exit status
   0    the job ran and every accepted domain was stored
   1    the result could not be written in full (file or output errors)
@@ -142,6 +151,15 @@ constexpr const char* kChinese = R"(用法：harvina-cli [选项] [输入...]
   -V, --version          显示版本
 短选项可以连写：-qv、-t3。非 zh 语言环境下信息为英文。Ctrl-C 停止任务（正在抓取的
 页面会完成）；再按一次立即退出。
+
+多机任务（通过 Redis）
+  harvina-cli fleet enqueue --redis 地址 --job 名称 [输入...] [-i 文件] [--keywords 文件]
+  harvina-cli fleet work    --redis 地址 --job 名称 [任务选项] [--follow] [--consumer 名称]
+  harvina-cli fleet collect --redis 地址 --job 名称 [-o 文件 | -d 文件夹] [--stdout | --jsonl] [--follow]
+  harvina-cli fleet status  --redis 地址 --job 名称
+  地址为 redis://[[用户]:密码@]主机[:端口][/库]，TLS 用 rediss://；名称由 1 到 64 个
+  A-Z a-z 0-9 . _ - 组成。退出码：0 完成，2 用法错误，4 无法连接或失去 Redis，
+  5 Redis 拒绝，130 被停止（collect 未能写入时为 1）。
 
 退出码
   0    任务完成，所有新域名都已保存

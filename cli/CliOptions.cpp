@@ -245,6 +245,19 @@ std::vector<OptionSpec> OptionTable(Language language)
         {'q', "quiet", {}, [](CliOptions& o) { o.quiet = true; }},
         {'v', "verbose", {}, [](CliOptions& o) { o.verbose = true; }},
         {0, "demo", {}, [](CliOptions& o) { o.demo = true; }},
+        {0, "redis", [](CliOptions& o, const std::string& v, std::string&) {
+             o.redisUrl = v;
+             return true;
+         }, {}},
+        {0, "job", [](CliOptions& o, const std::string& v, std::string&) {
+             o.jobName = v;
+             return true;
+         }, {}},
+        {0, "consumer", [](CliOptions& o, const std::string& v, std::string&) {
+             o.consumer = v;
+             return true;
+         }, {}},
+        {0, "follow", {}, [](CliOptions& o) { o.follow = true; }},
         {'h', "help", {}, [](CliOptions& o) { o.help = true; }},
         {'V', "version", {}, [](CliOptions& o) { o.version = true; }},
     };
@@ -267,9 +280,40 @@ const OptionSpec* FindShort(const std::vector<OptionSpec>& table, char name)
     return nullptr;
 }
 
+// The fleet's commands take --redis and --job, and only the options that
+// have a meaning for them; a job takes none of the fleet's.
+std::string CheckFleetCombination(const CliOptions& o, Language language)
+{
+    const bool fleet = o.command != CliCommand::Job;
+    if (!fleet)
+        return o.redisUrl || o.jobName || o.consumer || o.follow
+                   ? Say(language, "--redis, --job, --consumer and --follow belong to the fleet commands",
+                         "--redis、--job、--consumer 和 --follow 只用于 fleet 命令")
+                   : std::string();
+    if (!o.redisUrl || !o.jobName)
+        return Say(language, "the fleet commands need --redis URL and --job NAME",
+                   "fleet 命令需要 --redis 地址和 --job 名称");
+    if (o.command != CliCommand::FleetEnqueue && (!o.inputs.empty() || o.keywordsFile))
+        return Say(language, "only fleet enqueue takes input", "只有 fleet enqueue 接受输入");
+    if (o.consumer && o.command != CliCommand::FleetWork)
+        return Say(language, "--consumer belongs to fleet work", "--consumer 只用于 fleet work");
+    if (o.follow && o.command != CliCommand::FleetWork && o.command != CliCommand::FleetCollect)
+        return Say(language, "--follow belongs to fleet work and fleet collect",
+                   "--follow 只用于 fleet work 和 fleet collect");
+    const bool writes = o.output || o.saveDir || o.append || o.stdoutForm != StdoutForm::Nothing;
+    if (o.command != CliCommand::FleetCollect && writes)
+        return Say(language, "only fleet collect writes a result", "只有 fleet collect 写出结果");
+    if (o.resume || o.demo || o.printUrls || o.statsJson)
+        return Say(language, "--resume, --demo, --print-urls and --stats-json are not fleet options",
+                   "--resume、--demo、--print-urls 和 --stats-json 不能用于 fleet 命令");
+    return {};
+}
+
 // Choices that each look fine alone but not together.
 std::string CheckCombination(const CliOptions& o, Language language)
 {
+    if (std::string fleet = CheckFleetCombination(o, language); !fleet.empty())
+        return fleet;
     if (o.output && o.saveDir)
         return Say(language, "give either --output or --save-dir, not both", "--output 与 --save-dir 只能给一个");
     if (o.demo && (!o.inputs.empty() || o.keywordsFile))
@@ -302,7 +346,22 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments, Lang
         error = Say(language, "option ", "选项 ") + name + Say(language, " needs a value", " 需要一个值");
     };
     bool onlyInputs = false;
-    for (std::size_t i = 0; i < arguments.size() && error.empty(); ++i) {
+    std::size_t first = 0;
+    if (!arguments.empty() && arguments[0] == "fleet") {
+        constexpr std::pair<const char*, CliCommand> kCommands[] = {
+            {"enqueue", CliCommand::FleetEnqueue}, {"work", CliCommand::FleetWork},
+            {"collect", CliCommand::FleetCollect}, {"status", CliCommand::FleetStatus}};
+        for (const auto& [name, command] : kCommands)
+            if (arguments.size() > 1 && arguments[1] == name)
+                options.command = command;
+        if (options.command == CliCommand::Job) {
+            error = Say(language, "fleet takes enqueue, work, collect or status",
+                        "fleet 后面应为 enqueue、work、collect 或 status");
+            return result;
+        }
+        first = 2;
+    }
+    for (std::size_t i = first; i < arguments.size() && error.empty(); ++i) {
         const std::string& argument = arguments[i];
         if (onlyInputs || argument.size() < 2 || argument[0] != '-') {
             options.inputs.push_back({CliInputName::Kind::Argument, argument});

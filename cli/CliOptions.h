@@ -23,11 +23,16 @@ struct CliInputName {
     std::string text; // as typed (UTF-8)
 };
 
+// What the command line runs: a job, or one of the fleet's commands on a
+// job shared over Redis ("harvina-cli fleet enqueue|work|collect|status").
+enum class CliCommand { Job, FleetEnqueue, FleetWork, FleetCollect, FleetStatus };
+
 // What standard output carries.
 enum class StdoutForm { Nothing, Lines, JsonLines };
 
 // What the command line asks for. Texts are as typed (UTF-8).
 struct CliOptions {
+    CliCommand command = CliCommand::Job;
     std::vector<CliInputName> inputs;
     // Search result pages: keywords from a file ("-": standard input).
     std::optional<std::string> keywordsFile;
@@ -61,6 +66,11 @@ struct CliOptions {
     bool version = false;
     bool demo = false;
 
+    // The fleet's commands.
+    std::optional<std::string> redisUrl;
+    std::optional<std::string> jobName;
+    std::optional<std::string> consumer; // a worker's name in the job
+    bool follow = false;                  // work or collect until stopped / the job is done
 };
 
 struct CliParseResult {
@@ -72,6 +82,8 @@ struct CliParseResult {
 // or "--name=value"; short ones may be joined ("-qv", "-t3", "-Hname: v").
 // "-" is an input (standard input); after "--" every argument is an input.
 // Only the arguments are judged here; whether input files exist is not.
+// "fleet COMMAND" as the first two arguments chooses a fleet command, which
+// needs --redis and --job and takes the options that make sense for it.
 [[nodiscard]] CliParseResult ParseCliArguments(const std::vector<std::string>& arguments,
                                                Language language = Language::English);
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliFleet.h"
 #include "cli/CliHelp.h"
 #include "cli/CliInput.h"
 #include "cli/CliLanguage.h"
@@ -55,7 +56,8 @@ int main(int argc, char** argv)
         std::puts(kVersion);
         return kExitOk;
     }
-    const GatheredInput input = GatherInput(options);
+    const bool takesInput = options.command == CliCommand::Job || options.command == CliCommand::FleetEnqueue;
+    const GatheredInput input = takesInput ? GatherInput(options) : GatheredInput{};
     if (input.problem != InputProblem::None)
         return UsageError(InputProblemText(input, language), language);
     if (options.printUrls) {
@@ -68,5 +70,7 @@ int main(int argc, char** argv)
         const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
         return written ? kExitOk : kExitNotWritten;
     }
+    if (options.command != CliCommand::Job)
+        return RunFleetCommand(options, input, language);
     return RunJob(options, input, language);
 }

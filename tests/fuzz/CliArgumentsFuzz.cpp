@@ -1,5 +1,5 @@
 // harvina-cli's argument parsing and input rules on random argument lists: the
-// input is split at NUL bytes into arguments, and bytes 0x01-0x2D at the start
+// input is split at NUL bytes into arguments, and bytes 0x01-0x34 at the start
 // of an argument stand for the known options, so short inputs reach every branch.
 #include <algorithm>
 #include <cstdint>
@@ -24,7 +24,8 @@ std::string Expand(const std::string& argument)
         "--output", "-d", "--append", "--jsonl", "--encoding", "--eol", "--form", "--suffix-match",
         "--keywords", "--engines", "--pages", "--print-urls", "--proxy", "-A", "-H", "--timeout",
         "--retries", "--rate", "--max-body", "-v", "--stats-json", "--resume", "-", "-qv", "-t",
-        "--user-agent", "--header", "-V",
+        "--user-agent", "--header", "-V", "fleet", "enqueue", "work", "--redis", "--job", "--follow",
+        "--consumer",
     };
     if (argument.empty())
         return argument;
@@ -72,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (stdinUses > 1)
             fuzz::Fail("standard input accepted twice", bytes);
+        if (options.command != CliCommand::Job && (!options.redisUrl || !options.jobName))
+            fuzz::Fail("a fleet command accepted without --redis and --job", bytes);
+        if (options.command == CliCommand::Job && (options.redisUrl || options.jobName || options.follow))
+            fuzz::Fail("a fleet option accepted for a job", bytes);
     }
     // Raw contents, as read from a file or standard input.
     const std::string box = InputBoxText(bytes);
