@@ -18,8 +18,11 @@ bool SameName(std::string_view a, std::string_view b)
 std::vector<std::pair<std::string, std::string>> WithHeaderOverrides(
     std::vector<std::pair<std::string, std::string>> headers, const TransferOptions& options)
 {
-    for (const auto& [name, value] : options.headers) {
-        std::erase_if(headers, [&name](const auto& header) { return SameName(header.first, name); });
+    // Named copies of the pair's parts: clang before 16 cannot capture a structured binding.
+    for (const auto& header : options.headers) {
+        const std::string& name = header.first;
+        const std::string& value = header.second;
+        std::erase_if(headers, [&name](const auto& existing) { return SameName(existing.first, name); });
         if (!value.empty())
             headers.emplace_back(name, value);
     }
