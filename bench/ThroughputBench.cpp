@@ -110,7 +110,7 @@ void WholeJob(benchmark::State& state)
     }
     JobRun run;
     for (auto _ : state) {
-        std::vector<std::string> arguments {"-q", "-t", std::to_string(threads), "-o", (folder / "out").string()};
+        std::vector<std::string> arguments {"-q", "-t", std::to_string(threads), "-d", (folder / "out").string()};
         if (listFile) {
             arguments.push_back((folder / "list.txt").string());
         } else {

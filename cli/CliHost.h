@@ -1,14 +1,15 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 
-#include "engine/DomainSink.h"
+#include "cli/Console.h"
+#include "cli/FailureTally.h"
+#include "cli/JobJournal.h"
 #include "engine/ExtractionHost.h"
-#include "engine/JobProgress.h"
+#include "wording/FetchWording.h"
 
 namespace harvina {
 
@@ -21,16 +22,20 @@ struct CliJobOptions {
     bool restrictSuffix = false;
 };
 
-// The headless host of a job: fixed options, and the job's reports kept for
-// the terminal (the progress line, the completion message).
+// The headless host of a job: fixed options; each finished page counted by
+// its outcome, journaled when done, and with -v a failed one worded on
+// standard error; the last title kept for the progress line.
 class CliHost final : public ExtractionHost {
 public:
-    explicit CliHost(const CliJobOptions& options) : options_(options) {}
+    CliHost(const CliJobOptions& options, Console& console, Language language, bool verbose, JobJournal* journal)
+        : options_(options), console_(console), language_(language), verbose_(verbose), journal_(journal)
+    {
+    }
 
     // Installs the Ctrl-C handler: the first press asks the job to stop, the
-    // next one ends the process as usual.
+    // next one ends the process as usual. Writes to a closed pipe become errors.
     static void InstallInterruptHandler();
-    // What the SIGINT handler sets; tests may set it too.
+    // What the SIGINT handler sets.
     static std::atomic<bool>& InterruptFlag();
 
     int ThreadIndex() override { return options_.threadIndex; }
@@ -39,14 +44,21 @@ public:
     bool ImagesOnlyChecked() override { return options_.imagesOnly; }
     bool RestrictSuffixChecked() override { return options_.restrictSuffix; }
     void StatusChanged(const StatusUpdate& update) override;
+    void PageFinished(const PageResult& page) override;
     void JobFinished(const JobReport& report) override;
 
     // The title of the page parsed last (local text).
     [[nodiscard]] std::string LastTitle();
+    [[nodiscard]] FailureTally::Counts Failures() const { return failures_.Snapshot(); }
     [[nodiscard]] std::optional<JobReport> Report();
 
 private:
     const CliJobOptions options_;
+    Console& console_;
+    const Language language_;
+    const bool verbose_;
+    JobJournal* journal_;
+    FailureTally failures_;
     std::mutex mutex_;
     std::string title_;
     std::optional<JobReport> report_;

@@ -1,43 +1,36 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
-#include "engine/DomainSink.h"
-#include "engine/JobProgress.h"
-
 namespace harvina {
 
-// The terminal side of a command-line job: the live progress line on standard
-// error, informational lines, and the accepted domains on standard output when
-// asked for. Everything it prints is UTF-8.
-class Console final : public DomainSink {
+// Standard error of a command-line job: one progress line redrawn in place
+// (only on a terminal, and not when quiet), and whole lines of messages that
+// clear it first. Workers and the main thread write through it at once, so
+// lines never mix. Everything it prints is UTF-8.
+class Console {
 public:
-    Console(bool printDomains, bool progress) : printDomains_(printDomains), progress_(progress) {}
+    // At most this many redraws a second, however often asked.
+    static constexpr std::int64_t kMinRedrawIntervalMs = 100;
 
-    // Redraws the progress line (at most every kProgressIntervalMs).
-    void DrawProgress(const JobProgress& progress, const std::string& localTitle);
-    // A line of information: on standard error when standard output carries
-    // the domains, else on standard output. UTF-8.
-    void Info(const std::string& utf8Line);
-    // An error line on standard error. UTF-8.
-    void Error(const std::string& utf8Line);
+    explicit Console(bool progress) : progress_(progress) {}
 
-    // One accepted domain on standard output.
-    bool Store(const AcceptedDomain& domain) override;
-    [[nodiscard]] bool Closed() const override { return outputClosed_; }
+    [[nodiscard]] bool ShowsProgress() const { return progress_; }
+    // Redraws the progress line with `line`, which must fit the terminal.
+    void DrawProgress(const std::string& line);
+    void ClearProgress();
+    // One line (without its line break) on standard error.
+    void Line(const std::string& utf8Line);
 
 private:
-    void ClearProgressLocked();
+    void ClearLocked();
 
-    const bool printDomains_;
     const bool progress_;
     std::mutex mutex_;
-    bool progressShown_ = false;
-    std::atomic<bool> outputClosed_{false};
-    std::int64_t lastDraw_ = 0;
+    bool shown_ = false;
+    std::int64_t lastDraw_ = -kMinRedrawIntervalMs;
 };
 
 } // namespace harvina

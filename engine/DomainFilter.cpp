@@ -1,9 +1,10 @@
 #include "engine/DomainFilter.h"
 
+#include "engine/DomainForm.h"
 #include "engine/ExtractionState.h"
 #include "engine/ExtractionHost.h"
 #include "engine/HostCleanup.h"
-#include "text/ContainsKeywords.h"
+#include "engine/SuffixMatch.h"
 #include "text/MarkupReader.h"
 #include "text/RegexMatcher.h"
 #include "text/TextSearch.h"
@@ -71,17 +72,13 @@ void AcceptLinkElement(const CandidateTarget& target, const MarkupReader& reader
 
 namespace {
 
-// The suffix restriction, read at the moment of the test: a containment test
-// over the "|"-separated items, ASCII case ignored.
+// The suffix restriction, read at the moment of the test, over the
+// "|"-separated items, ASCII case ignored.
 bool PassesSuffixRestriction(const CandidateTarget& target, const std::string& domain)
 {
     if (!target.host.RestrictSuffixChecked())
         return true;
-    KeywordOptions options;
-    options.anyOne = true;
-    options.separator = "|";
-    options.ignoreCase = true;
-    return ContainsKeywords(domain, target.state.suffixText, options);
+    return MatchesSuffixList(domain, target.state.suffixText, target.state.suffixMatch);
 }
 
 } // namespace
@@ -98,9 +95,12 @@ bool RecordCandidates(const CandidateTarget& target, const std::vector<Candidate
     page.page = target.page;
     page.domains.reserve(candidates.size());
     for (const Candidate& candidate : candidates) {
-        page.domains.push_back(candidate.domain);
+        // Duplicates and suffixes are judged on the domain as it will be written.
+        std::string domain = ApplyDomainForm(state.domainForm, candidate.domain);
+        const bool wanted = !domain.empty() && PassesSuffixRestriction(target, domain);
+        page.domains.push_back(std::move(domain));
         page.passes.push_back(candidate.pass);
-        page.wanted.push_back(!candidate.domain.empty() && PassesSuffixRestriction(target, candidate.domain));
+        page.wanted.push_back(wanted);
     }
     // Seen first: an empty or refused domain stays seen for the rest of the job.
     std::vector<bool> added;

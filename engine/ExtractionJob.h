@@ -9,13 +9,16 @@
 #include <thread>
 
 #include "engine/AddressSource.h"
+#include "engine/DomainForm.h"
 #include "engine/DomainSink.h"
 #include "engine/ExtractionState.h"
 #include "engine/JobPhase.h"
 #include "engine/JobProgress.h"
 #include "engine/JobReport.h"
 #include "engine/JobStart.h"
+#include "engine/ResultFile.h"
 #include "engine/SeenDomains.h"
+#include "engine/SuffixMatch.h"
 #include "web/FetchPacer.h"
 #include "web/RequestOptions.h"
 
@@ -35,8 +38,17 @@ struct JobSetup {
     // unless `appendToResult` is set.
     std::string resultPath;
     bool appendToResult = false;
-    // The suffix list ("|" between items), used while the restriction is on.
+    // The suffix list ("|" between items), used while the restriction is on,
+    // and how its items meet a domain.
     std::string suffixText;
+    SuffixMatch suffixMatch = SuffixMatch::Contains;
+    // The form every domain takes before the duplicate test.
+    DomainForm domainForm = DomainForm::Host;
+    // The result file's lines, and whether each page's lines reach the disk
+    // before the page counts as done.
+    ResultEncoding resultEncoding = ResultEncoding::Gb18030;
+    LineEnd resultLineEnd = LineEnd::CrLf;
+    bool syncResultFile = false;
     // Fetch with the second path.
     bool secondFetchPath = false;
     // A duplicate test shared with other jobs (not owned); none: the job's own.

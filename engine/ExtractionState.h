@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/DomainForm.h"
 #include "engine/DomainSet.h"
 #include "engine/DomainSink.h"
 #include "engine/PageResult.h"
 #include "engine/ResultFile.h"
+#include "engine/SuffixMatch.h"
 #include "web/PageFetch.h"
 #include "web/RequestOptions.h"
 
@@ -45,6 +47,8 @@ struct ExtractionState {
 
     std::int64_t startTick = 0;
     std::string suffixText;
+    SuffixMatch suffixMatch = SuffixMatch::Contains;
+    DomainForm domainForm = DomainForm::Host;
     AddressSource* source = nullptr;
     RequestOptions request;
     FetchPacer* pacer = nullptr;

@@ -66,12 +66,26 @@ bool ResultFile::Append(std::string_view bytes)
     return true;
 }
 
+void ResultFile::SetLineForm(ResultEncoding encoding, LineEnd lineEnd)
+{
+    encoding_ = encoding;
+    lineEnd_ = lineEnd;
+}
+
 bool ResultFile::Store(const AcceptedDomain& domain)
 {
-    std::string line;
-    line.reserve(domain.domain.size() + 2);
-    line.append(domain.domain).append("\r\n");
+    std::string line = encoding_ == ResultEncoding::Utf8 ? Utf8Text(domain.domain) : std::string(domain.domain);
+    if (line.empty() && !domain.domain.empty())
+        return false;
+    line.append(lineEnd_ == LineEnd::CrLf ? "\r\n" : "\n");
     return Append(line);
+}
+
+bool ResultFile::Flush()
+{
+    if (!syncOnFlush_ || fd_ < 0)
+        return true;
+    return ::fdatasync(fd_) == 0;
 }
 
 void ResultFile::Close()

@@ -8,6 +8,11 @@
 
 namespace harvina {
 
+// How the result file's lines are written. The defaults are the desktop
+// program's, so that files stay interchangeable.
+enum class ResultEncoding { Gb18030, Utf8 };
+enum class LineEnd { CrLf, Lf };
+
 // The job's result file: one accepted domain a line, each line written through
 // at once so other programs see it while the job runs. A file is never
 // truncated and never shared by two jobs: a new one is created exclusively,
@@ -34,10 +39,17 @@ public:
     [[nodiscard]] const std::string& Path() const { return path_; }
     [[nodiscard]] int Error() const { return error_; }
 
+    // Set before the first line: the encoding and line end of every line,
+    // and whether Flush waits until the lines are on disk (for a journal
+    // that must never claim a page whose lines a crash could still lose).
+    void SetLineForm(ResultEncoding encoding, LineEnd lineEnd);
+    void SetSyncOnFlush(bool sync) { syncOnFlush_ = sync; }
+
     // Appends the bytes; false when not open or not all could be written.
     bool Append(std::string_view bytes);
-    // The domain and CR LF.
+    // The domain (local text) in the file's encoding, and its line end.
     bool Store(const AcceptedDomain& domain) override;
+    bool Flush() override;
     void Close();
 
 private:
@@ -47,6 +59,9 @@ private:
     int error_ = 0;
     std::int64_t size_ = 0;
     std::string path_;
+    ResultEncoding encoding_ = ResultEncoding::Gb18030;
+    LineEnd lineEnd_ = LineEnd::CrLf;
+    bool syncOnFlush_ = false;
 };
 
 } // namespace harvina

@@ -94,7 +94,10 @@ FleetWorkerResult RunFleetWorker(const FleetWorkerSettings& settings)
     JobSetup setup;
     setup.withoutResultFile = true;
     setup.suffixText = settings.suffixText;
+    setup.suffixMatch = settings.suffixMatch;
+    setup.domainForm = settings.form;
     setup.secondFetchPath = settings.secondFetchPath;
+    setup.request = settings.request;
     setup.sharedSeen = &ledger;
     FleetWorkerHost host(settings);
     {

@@ -6,10 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "engine/DomainForm.h"
 #include "engine/JobProgress.h"
 #include "engine/JobReport.h"
 #include "fleet/FleetError.h"
+#include "engine/SuffixMatch.h"
 #include "fleet/FleetTarget.h"
+#include "web/RequestOptions.h"
 
 namespace harvina {
 
@@ -27,7 +30,12 @@ struct FleetWorkerSettings {
     bool imagesOnly = false;
     bool restrictSuffix = false;
     std::string suffixText = ".com|.cn|.net";
+    SuffixMatch suffixMatch = SuffixMatch::Contains;
+    // Every worker of a job must write the same form, or the shared set
+    // would hold two forms of one domain.
+    DomainForm form = DomainForm::Host;
     bool secondFetchPath = false;
+    RequestOptions request;
 
     // Pages another worker has held this long are taken over: it is
     // presumed dead. Must exceed the longest time a page may take (the 60 s

@@ -12,4 +12,9 @@ namespace harvina {
 // Empty when the name is no valid host name under either.
 [[nodiscard]] std::optional<std::string> AsciiHostName(std::string_view utf8Host);
 
+// The Unicode form (UTF-8) of a host name whose labels may be punycode
+// ("xn--..."): each such label decoded, the others kept. Nothing when a
+// punycode label does not decode to a valid name.
+[[nodiscard]] std::optional<std::string> UnicodeHostName(std::string_view asciiHost);
+
 } // namespace harvina

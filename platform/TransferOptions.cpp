@@ -18,12 +18,13 @@ bool SameName(std::string_view a, std::string_view b)
 std::vector<std::pair<std::string, std::string>> WithHeaderOverrides(
     std::vector<std::pair<std::string, std::string>> headers, const TransferOptions& options)
 {
-    // Named references, not a structured binding: clang 14 cannot capture those.
-    for (const auto& override : options.headers) {
-        const std::string& name = override.first;
-        std::erase_if(headers, [&name](const auto& header) { return SameName(header.first, name); });
-        if (!override.second.empty())
-            headers.emplace_back(name, override.second);
+    // Named copies of the pair's parts: clang before 16 cannot capture a structured binding.
+    for (const auto& header : options.headers) {
+        const std::string& name = header.first;
+        const std::string& value = header.second;
+        std::erase_if(headers, [&name](const auto& existing) { return SameName(existing.first, name); });
+        if (!value.empty())
+            headers.emplace_back(name, value);
     }
     return headers;
 }

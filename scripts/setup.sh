@@ -11,12 +11,13 @@ purpose=${1:-test}
 # drawn from the SVG at build time.
 build=(
   g++ cmake ninja-build pkg-config
-  libpcre2-dev libcurl4-openssl-dev zlib1g-dev libssl-dev libidn2-dev libhiredis-dev libopencc-dev
+  libpcre2-dev libcurl4-openssl-dev zlib1g-dev libssl-dev libidn2-dev libpsl-dev libhiredis-dev libopencc-dev
   qt6-base-dev librsvg2-bin
 )
-# Running the desktop program: Qt's Chinese texts and a font with Chinese characters.
+# Running: Qt's Chinese texts and a font with Chinese characters for the window,
+# the Public Suffix List for registrable domains.
 run=(
-  qt6-translations-l10n fonts-wqy-microhei
+  qt6-translations-l10n fonts-wqy-microhei publicsuffix
 )
 # Testing: test and benchmark libraries, the fuzzers' compiler, a virtual X
 # display and its tools, and what the package test validates and builds with.

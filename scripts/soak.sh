@@ -53,7 +53,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 status=0
 HOME="$work" "$release_dir/tests/hostile/soak_watch" --good "$pages" --seconds 5400 -- \
-  "$asan_dir/cli/harvina-cli" -t "$threads" -o "$work/out" "$work/list.txt" || status=$?
+  "$asan_dir/cli/harvina-cli" -t "$threads" -d "$work/out" "$work/list.txt" || status=$?
 
 kill "$server_pid" 2>/dev/null || true
 wait "$server_pid" 2>/dev/null || true

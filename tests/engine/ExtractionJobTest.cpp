@@ -141,6 +141,23 @@ TEST_F(JobTest, SuffixRestrictionIsContainmentAndRefusedDomainsStaySeen)
     EXPECT_EQ(Run(), "shop.example.com.cn\r\nshop.company.net\r\ny.example.org\r\n");
 }
 
+TEST_F(JobTest, DuplicatesAndSuffixesAreJudgedOnTheDomainsWrittenForm)
+{
+    site.AddPage("/1", Page("", "news.sina.com.cn sports.sina.com.cn com.cn a.cnn.com x.cn.evil.org"));
+    SetInput({site.Url("/1")});
+    host.threadIndex = 0;
+    host.restrictSuffix = true;
+    setup.suffixText = ".cn";
+    setup.suffixMatch = SuffixMatch::End;
+    setup.domainForm = DomainForm::Registrable;
+    setup.resultEncoding = ResultEncoding::Utf8;
+    setup.resultLineEnd = LineEnd::Lf;
+
+    // Two hosts of one registrable domain are one line; a bare suffix is dropped.
+    EXPECT_EQ(Run(), "sina.com.cn\n");
+    EXPECT_EQ(LastReport().domains, 1);
+}
+
 TEST_F(JobTest, RestrictionWithoutSuffixesWritesNothing)
 {
     site.AddPage("/1", Page("", "a.example.com b.example.cn"));

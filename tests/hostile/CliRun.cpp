@@ -75,14 +75,14 @@ int FillPipe(int readFd)
     }
 }
 
-// True when the child's main thread waits in a write to its standard output.
-bool BlockedWritingStdout(pid_t pid)
+// True when the child's main thread waits in a write to its standard error.
+bool BlockedWritingStderr(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
     long number = -1;
     std::string firstArgument;
     in >> number >> firstArgument;
-    return in && number == SYS_write && firstArgument == "0x1";
+    return in && number == SYS_write && firstArgument == "0x2";
 }
 
 int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
@@ -150,10 +150,10 @@ CliRunResult RunCli(const std::string& program, const std::vector<std::string>& 
             break;
         }
         const bool holding = filled && !held;
-        // While the pipe is kept full, standard output is left unread.
+        // While the pipe is kept full, standard error is left unread.
         pollfd watched[2] = {fds[0], fds[1]};
         if (holding)
-            watched[0].fd = -1;
+            watched[1].fd = -1;
         const int waitMs = holding ? kHoldPollMs
                                    : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
         if (poll(watched, 2, waitMs) < 0 && errno != EINTR)
@@ -170,13 +170,13 @@ CliRunResult RunCli(const std::string& program, const std::vector<std::string>& 
             close(fds[i].fd);
             fds[i].fd = -1;
         }
-        if (!filled && result.out.find(kResultFileHead) != std::string::npos) {
+        if (!filled && result.err.find(kResultFileHead) != std::string::npos) {
             filled = true;
-            fillFd = FillPipe(out[0]);
+            fillFd = FillPipe(err[0]);
             held = fillFd < 0;
         }
         if (holding) {
-            if (BlockedWritingStdout(pid)) {
+            if (BlockedWritingStderr(pid)) {
                 result.threadsAtMessage = CountTasks(pid);
                 result.hwmAtMessageKiB = StatusValueKiB(pid, "VmHWM:");
                 const auto heldAt = Clock::now();
@@ -199,7 +199,7 @@ CliRunResult RunCli(const std::string& program, const std::vector<std::string>& 
     }
     if (fillFd >= 0)
         close(fillFd);
-    std::erase(result.out, kFiller);
+    std::erase(result.err, kFiller);
     for (pollfd& p : fds)
         if (p.fd >= 0)
             close(p.fd);

@@ -15,7 +15,7 @@ struct CliRunResult {
     double wallSeconds = 0;
     long maxRssKiB = 0; // the child's peak resident size, from the kernel at its end
     // Read while the child was held writing its completion message (its standard
-    // output is kept full from the result-file line on, so pass no --stdout);
+    // error is kept full from the result-file line on, so pass no -v);
     // -1 when the child ended without a message.
     int threadsAtMessage = -1;
     long hwmAtMessageKiB = -1;

@@ -115,12 +115,17 @@ void RunHostileJob(const std::vector<std::string>& extraArguments, std::chrono::
     std::vector<std::string> environment =
         InheritedEnvironment({"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"});
     environment.push_back("HOME=" + temp.string());
-    // A client that took its proxy from the environment would land in the trap.
+    // The run is judged by the completion message in the program's own words.
+    environment.push_back("LANG=zh_CN.UTF-8");
+    // The client takes its proxy from the environment: loopback goes direct,
+    // and a request for any other host would land in the trap.
     const std::string trapUrl = "http://127.0.0.1:" + std::to_string(trap.Port());
     for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         environment.push_back(std::string(name) + "=" + trapUrl);
+    for (const char* name : {"no_proxy", "NO_PROXY"})
+        environment.push_back(std::string(name) + "=127.0.0.1,localhost");
 
-    std::vector<std::string> arguments{"-t", std::to_string(kThreads), "-o", out.string(), "-i", input.string()};
+    std::vector<std::string> arguments{"-t", std::to_string(kThreads), "-d", out.string(), "-i", input.string()};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     const CliRunResult run = RunCli(HARVINA_CLI_PATH, arguments, environment, kRunLimit, settleLimit);
     const HostileServer::Seen seen = server.Snapshot();
@@ -135,7 +140,7 @@ void RunHostileJob(const std::vector<std::string>& extraArguments, std::chrono::
         forbidden.insert(address.forbidden.begin(), address.forbidden.end());
     }
     std::vector<std::string> lines;
-    const std::string resultPath = ResultFilePath(run.out);
+    const std::string resultPath = ResultFilePath(run.err);
     const bool readable = ReadResultLines(resultPath, lines);
     const std::set<std::string> written(lines.begin(), lines.end());
     const auto wallBound = kFetchLimit * ((kForeverStalls + kThreads - 1) / kThreads) + kSlack;
@@ -144,7 +149,7 @@ void RunHostileJob(const std::vector<std::string>& extraArguments, std::chrono::
               << addresses.size() << " addresses at " << kThreads << " threads, " << run.wallSeconds
               << " s (bound " << wallBound.count() << " s), max RSS " << run.maxRssKiB / 1024 << " MiB (bound "
               << kMaxRssKiB / 1024 << " MiB), " << lines.size() << " domains written, " << expected.size()
-              << " expected, message count " << CompletionCount(run.out) << ", threads at the message "
+              << " expected, message count " << CompletionCount(run.err) << ", threads at the message "
               << run.threadsAtMessage << " (" << run.threadsSettled << " after " << run.settleSeconds << " s), "
               << seen.connections << " connections, deepest redirect hop "
               << seen.deepestRedirectHop << (isolated ? ", private network" : "") << "\n";
@@ -159,7 +164,7 @@ void RunHostileJob(const std::vector<std::string>& extraArguments, std::chrono::
     EXPECT_EQ(run.threadsSettled, 1) << "threads alive after the completion message";
 
     ASSERT_TRUE(readable) << "result file \"" << resultPath << "\" unreadable or a line without CR LF";
-    EXPECT_EQ(CompletionCount(run.out), static_cast<long>(lines.size()));
+    EXPECT_EQ(CompletionCount(run.err), static_cast<long>(lines.size()));
     EXPECT_EQ(written.size(), lines.size()) << "a domain written twice";
     for (const std::string& domain : expected)
         EXPECT_TRUE(written.count(domain)) << "lost: " << domain;

@@ -33,6 +33,16 @@ bool Check(bool holds, const char* what)
     return holds;
 }
 
+// The inherited variables, with the messages in Chinese: the run is judged
+// by the desktop program's own completion message.
+std::vector<std::string> SoakEnvironment()
+{
+    std::vector<std::string> environment =
+        InheritedEnvironment({"PATH", "HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"});
+    environment.push_back("LANG=zh_CN.UTF-8");
+    return environment;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,10 +69,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> arguments(argv + i + 1, argv + argc);
 
     const CliRunResult run = RunCli(program, arguments,
-                                    InheritedEnvironment({"PATH", "HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}),
+                                    SoakEnvironment(),
                                     std::chrono::seconds(seconds));
     std::vector<std::string> lines;
-    const bool readable = ReadResultLines(ResultFilePath(run.out), lines);
+    const bool readable = ReadResultLines(ResultFilePath(run.err), lines);
     const std::set<std::string> written(lines.begin(), lines.end());
     long missing = 0;
     std::set<std::string> expected;
@@ -74,7 +84,7 @@ int main(int argc, char** argv)
     long unexpected = 0;
     for (const std::string& domain : written)
         unexpected += expected.count(domain) == 0;
-    const long count = CompletionCount(run.out);
+    const long count = CompletionCount(run.err);
 
     std::fputs(run.err.c_str(), stdout);
     std::printf("exit_code=%d\nwall_seconds=%.2f\npages=%ld\npages_per_second=%.1f\nmax_rss_mib=%.1f\n"
