@@ -79,8 +79,10 @@ double FleetSeconds(const std::vector<std::string>& urls, int threadsPerWorker)
     std::vector<std::unique_ptr<harvina::test::ChildProcess>> workers;
     for (int i = 0; i < kWorkers; ++i)
         workers.push_back(std::make_unique<harvina::test::ChildProcess>(
-            HARVINA_FLEET_WORKER_PATH,
-            std::vector<std::string>{redis.Url(), "bench", std::to_string(threadsPerWorker), "120000"}, ""));
+            HARVINA_CLI_PATH,
+            std::vector<std::string>{"fleet", "work", "--redis", redis.Url(), "--job", "bench", "-q", "-t",
+                                     std::to_string(threadsPerWorker)},
+            ""));
     // Timed to the last page done: a worker waits a moment more before it
     // ends, in case more pages come.
     double seconds = -1;

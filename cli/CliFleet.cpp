@@ -97,6 +97,9 @@ int Work(const CliOptions& options, Language language, Console& console)
     settings.request = options.request;
     settings.request.useEnvironmentProxy = options.request.proxy.empty();
     settings.follow = options.follow;
+    if (options.claimTimeoutSeconds)
+        settings.claimTimeout =
+            std::chrono::milliseconds(static_cast<std::int64_t>(*options.claimTimeoutSeconds * 1000.0));
     CliHost::InstallInterruptHandler();
     settings.stop = &CliHost::InterruptFlag();
     const std::int64_t start = TickCount();

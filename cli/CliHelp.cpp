@@ -75,6 +75,7 @@ locale. Ctrl-C stops the job (running pages finish); a second one quits.
 Fleet: one job on many machines over Redis
   harvina-cli fleet enqueue --redis URL --job NAME [INPUT...] [-i FILE] [--keywords FILE]
   harvina-cli fleet work    --redis URL --job NAME [job options] [--follow] [--consumer NAME]
+                            [--claim-timeout SECONDS]  (pages of a silent worker, default 120)
   harvina-cli fleet collect --redis URL --job NAME [-o FILE | -d DIR] [--stdout | --jsonl] [--follow]
   harvina-cli fleet status  --redis URL --job NAME
   URL is redis://[[user]:password@]host[:port][/db] or rediss:// for TLS; NAME
@@ -155,6 +156,7 @@ constexpr const char* kChinese = R"(用法：harvina-cli [选项] [输入...]
 多机任务（通过 Redis）
   harvina-cli fleet enqueue --redis 地址 --job 名称 [输入...] [-i 文件] [--keywords 文件]
   harvina-cli fleet work    --redis 地址 --job 名称 [任务选项] [--follow] [--consumer 名称]
+                            [--claim-timeout 秒]  (接手失联工作进程的页面，默认 120)
   harvina-cli fleet collect --redis 地址 --job 名称 [-o 文件 | -d 文件夹] [--stdout | --jsonl] [--follow]
   harvina-cli fleet status  --redis 地址 --job 名称
   地址为 redis://[[用户]:密码@]主机[:端口][/库]，TLS 用 rediss://；名称由 1 到 64 个

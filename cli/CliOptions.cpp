@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kMinThreads = 1;
 constexpr int kMaxThreads = 20;
+// A page taken by a worker that went silent is claimed by another after this long.
+constexpr double kMinClaimSeconds = 0.1;
+constexpr double kMaxClaimSeconds = 86400;
 
 // What an option does with its value; false (and `error` set) when the
 // value is not one it takes.
@@ -258,6 +261,11 @@ std::vector<OptionSpec> OptionTable(Language language)
              return true;
          }, {}},
         {0, "follow", {}, [](CliOptions& o) { o.follow = true; }},
+        {0, "claim-timeout", [](CliOptions& o, const std::string& v, std::string&) {
+             double seconds = 0;
+             o.claimTimeoutSeconds = ParseSeconds(v, seconds) ? seconds : -1;
+             return true;
+         }, {}},
         {'h', "help", {}, [](CliOptions& o) { o.help = true; }},
         {'V', "version", {}, [](CliOptions& o) { o.version = true; }},
     };
@@ -286,7 +294,7 @@ std::string CheckFleetCombination(const CliOptions& o, Language language)
 {
     const bool fleet = o.command != CliCommand::Job;
     if (!fleet)
-        return o.redisUrl || o.jobName || o.consumer || o.follow
+        return o.redisUrl || o.jobName || o.consumer || o.follow || o.claimTimeoutSeconds
                    ? Say(language, "--redis, --job, --consumer and --follow belong to the fleet commands",
                          "--redis、--job、--consumer 和 --follow 只用于 fleet 命令")
                    : std::string();
@@ -297,6 +305,10 @@ std::string CheckFleetCombination(const CliOptions& o, Language language)
         return Say(language, "only fleet enqueue takes input", "只有 fleet enqueue 接受输入");
     if (o.consumer && o.command != CliCommand::FleetWork)
         return Say(language, "--consumer belongs to fleet work", "--consumer 只用于 fleet work");
+    if (o.claimTimeoutSeconds && o.command != CliCommand::FleetWork)
+        return Say(language, "--claim-timeout belongs to fleet work", "--claim-timeout 只用于 fleet work");
+    if (o.claimTimeoutSeconds && (*o.claimTimeoutSeconds < kMinClaimSeconds || *o.claimTimeoutSeconds > kMaxClaimSeconds))
+        return Say(language, "--claim-timeout takes seconds from 0.1 to 86400", "--claim-timeout 取 0.1 到 86400 秒");
     if (o.follow && o.command != CliCommand::FleetWork && o.command != CliCommand::FleetCollect)
         return Say(language, "--follow belongs to fleet work and fleet collect",
                    "--follow 只用于 fleet work 和 fleet collect");

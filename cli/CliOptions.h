@@ -71,6 +71,8 @@ struct CliOptions {
     std::optional<std::string> jobName;
     std::optional<std::string> consumer; // a worker's name in the job
     bool follow = false;                  // work or collect until stopped / the job is done
+    // How long a page may stay taken by a silent worker before another claims it.
+    std::optional<double> claimTimeoutSeconds;
 };
 
 struct CliParseResult {
