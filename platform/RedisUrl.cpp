@@ -196,11 +196,13 @@ RedisUrlParse ParseRedisUrl(std::string_view text)
 
 std::string RedactedRedisUrl(const RedisUrl& url)
 {
+    // Appended piece by piece: GCC 12 misreads "[" + std::string as overlapping copies.
     std::string text = url.tls ? "rediss://" : "redis://";
     if (!url.user.empty() || url.hasPassword)
-        text += url.user + (url.hasPassword ? ":***" : "") + "@";
-    text += url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
-    text += ":" + std::to_string(url.port) + "/" + std::to_string(url.db);
+        text.append(url.user).append(url.hasPassword ? ":***" : "").append("@");
+    const bool bracketed = url.host.find(':') != std::string::npos;
+    text.append(bracketed ? "[" : "").append(url.host).append(bracketed ? "]" : "");
+    text.append(":").append(std::to_string(url.port)).append("/").append(std::to_string(url.db));
     return text;
 }
 
