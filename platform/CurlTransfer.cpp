@@ -14,6 +14,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr long kReceiveBufferBytes = 128L * 1024;
+
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
@@ -121,6 +123,9 @@ CurlTransfer::CurlTransfer() : handles_(std::make_unique<Handles>())
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CurlTransfer::Callbacks::OnConnected);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    // Larger reads than libcurl's 16 KB: a page of 100 KB comes in a few
+    // wake-ups and callbacks instead of seven or more.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
 }
 
 CurlTransfer::~CurlTransfer() = default;
@@ -401,6 +406,14 @@ size_t CurlTransfer::Callbacks::OnBody(char* data, size_t size, size_t count, vo
     auto* transfer = static_cast<CurlTransfer*>(self);
     const size_t length = size * count;
     transfer->lastActivity_ = Clock::now();
+    if (transfer->body_.capacity() < length) {
+        // A body of announced length is received into a buffer of that size
+        // (never above the cap), not grown and copied step by step.
+        curl_off_t announced = -1;
+        curl_easy_getinfo(transfer->handles_->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced > 0)
+            transfer->body_.reserve(std::min(static_cast<size_t>(announced), transfer->bodyCap_));
+    }
     if (!AppendCapped(transfer->body_, std::string_view(data, length), transfer->bodyCap_)) {
         transfer->result_.truncated = true;
         return 0;
