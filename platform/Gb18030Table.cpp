@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,13 +17,16 @@ constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
 constexpr std::size_t kPageCount = (kLastCodePoint + 1) / kPageSize;
 constexpr std::size_t kMaxGb18030Bytes = 4;
 
-// The GB18030 bytes of one code point; length 0 when the converter refuses it.
-struct Entry {
-    std::uint8_t length = 0;
-    std::array<char, kMaxGb18030Bytes> bytes{};
-};
-
+// The GB18030 bytes of one code point beyond ASCII, first byte lowest: two
+// bytes, or four when the second is a digit; 0 when the converter refuses it.
+using Entry = std::uint32_t;
 using Page = std::array<Entry, kPageSize>;
+
+std::size_t EntryLength(Entry entry)
+{
+    const unsigned second = (entry >> 8) & 0xFF;
+    return second >= '0' && second <= '9' ? 4 : 2;
+}
 
 std::string EncodeUtf8(char32_t c)
 {
@@ -52,25 +54,27 @@ std::string EncodeUtf8(char32_t c)
 std::unique_ptr<Page> FillPage(std::size_t index)
 {
     auto page = std::make_unique<Page>();
+    page->fill(0);
     const iconv_t cd = iconv_open("GB18030", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1))
         return page;
     for (std::size_t k = 0; k < kPageSize; ++k) {
         const auto c = static_cast<char32_t>(index * kPageSize + k);
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue; // surrogates are no characters
+        if (c < 0x80 || (c >= 0xD800 && c <= 0xDFFF))
+            continue; // ASCII is copied as it is; surrogates are no characters
         std::string in = EncodeUtf8(c);
         char* inPointer = in.data();
         std::size_t inLeft = in.size();
-        Entry& entry = (*page)[k];
-        char* outPointer = entry.bytes.data();
-        std::size_t outLeft = entry.bytes.size();
+        std::array<unsigned char, kMaxGb18030Bytes> bytes{};
+        char* outPointer = reinterpret_cast<char*>(bytes.data());
+        std::size_t outLeft = bytes.size();
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) {
-            entry = Entry{};
+        if (iconv(cd, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
             continue;
-        }
-        entry.length = static_cast<std::uint8_t>(entry.bytes.size() - outLeft);
+        const Entry entry = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<Entry>(bytes[3]) << 24);
+        // Only the two shapes the table can tell apart are kept.
+        if (bytes[0] >= 0x81 && bytes.size() - outLeft == EntryLength(entry))
+            (*page)[k] = entry;
     }
     iconv_close(cd);
     return page;
@@ -148,36 +152,45 @@ bool AppendUtf8RunAsGb18030(std::string_view run, std::string& out)
     const std::size_t before = out.size();
     // Characters gather here and go to `out` a block at a time.
     std::array<char, 1024> block;
-    std::size_t filled = 0;
+    char* to = block.data();
+    char* const blockEnd = block.data() + block.size() - kMaxGb18030Bytes;
     Gb18030Pages& pages = Pages();
     const Page* page = nullptr;
     std::size_t pageIndex = kPageCount;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(run.data());
     for (std::size_t at = 0; at < run.size();) {
         char32_t c = 0;
         std::size_t length = 0;
-        if (!DecodeAt(run, at, c, length)) {
+        const unsigned char lead = bytes[at];
+        // Most characters of Chinese pages: three bytes, E1 to EC or EE to EF.
+        if (lead >= 0xE1 && lead != 0xED && at + 2 < run.size() && IsContinuation(bytes[at + 1]) &&
+            IsContinuation(bytes[at + 2]) && lead <= 0xEF) {
+            c = static_cast<char32_t>(((lead & 0x0F) << 12) | ((bytes[at + 1] & 0x3F) << 6) | (bytes[at + 2] & 0x3F));
+            length = 3;
+        } else if (!DecodeAt(run, at, c, length)) {
             out.resize(before);
             return false;
         }
-        // Neighbouring characters mostly share a page.
+        // Neighbouring characters often share a page.
         if (c >> kPageBits != pageIndex) {
             pageIndex = c >> kPageBits;
             page = &pages.Get(pageIndex);
         }
-        const Entry& entry = (*page)[c & (kPageSize - 1)];
-        if (entry.length == 0) {
+        const Entry entry = (*page)[c & (kPageSize - 1)];
+        if (entry == 0) {
             out.resize(before);
             return false;
         }
-        if (filled + kMaxGb18030Bytes > block.size()) {
-            out.append(block.data(), filled);
-            filled = 0;
+        if (to > blockEnd) {
+            out.append(block.data(), static_cast<std::size_t>(to - block.data()));
+            to = block.data();
         }
-        std::memcpy(block.data() + filled, entry.bytes.data(), kMaxGb18030Bytes);
-        filled += entry.length;
+        for (std::size_t k = 0; k < kMaxGb18030Bytes; ++k)
+            to[k] = static_cast<char>((entry >> (8 * k)) & 0xFF);
+        to += EntryLength(entry);
         at += length;
     }
-    out.append(block.data(), filled);
+    out.append(block.data(), static_cast<std::size_t>(to - block.data()));
     return true;
 }
 

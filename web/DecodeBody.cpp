@@ -9,6 +9,8 @@
 #include "web/WebStrings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace harvina {
 namespace {
@@ -42,6 +44,23 @@ bool IsFourByteStart(unsigned char lead, unsigned char second)
     if (lead == 0xF4)
         return second >= 0x80 && second <= 0x8F;
     return lead >= 0xF1 && lead <= 0xF3 && IsContinuation(second);
+}
+
+// Where the run of bytes below 0x80 from `from` ends, eight bytes at a time.
+size_t AsciiRunEnd(std::string_view bytes, size_t from)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    size_t i = from;
+    while (i + sizeof(std::uint64_t) <= bytes.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (word & kHighBits)
+            break;
+        i += sizeof word;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
 }
 
 bool MetaMatches(std::string_view meta, std::string_view list)
@@ -181,7 +200,7 @@ bool LooksLikeUtf8(std::string_view bytes)
         const auto c = static_cast<unsigned char>(bytes[i]);
         const size_t left = bytes.size() - i - 1;
         if (c < 0x80) {
-            ++i;
+            i = AsciiRunEnd(bytes, i + 1);
         } else if (left >= 1 && (c & 0xE0) == 0xC0 && IsContinuation(static_cast<unsigned char>(bytes[i + 1]))) {
             i += 2;
             multiByteSeen = true;
