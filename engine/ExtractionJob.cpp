@@ -7,6 +7,7 @@
 #include "engine/JobClock.h"
 #include "engine/JobThreads.h"
 #include "engine/PageWorker.h"
+#include "platform/LargeBufferRelease.h"
 
 namespace harvina {
 
@@ -23,6 +24,7 @@ int ThreadLimit(int threadIndex) { return std::clamp(threadIndex + 1, 1, kMaxThr
 ExtractionJob::ExtractionJob(ExtractionHost& host, JobSetup setup, std::unique_ptr<AddressSource> source)
     : host_(host), setup_(std::move(setup)), source_(std::move(source)), pacer_(setup_.request.pagesPerSecond)
 {
+    ReleaseLargeBuffersWhenFreed();
     state_.request = setup_.request;
     state_.pacer = &pacer_;
     state_.useWinInet = setup_.secondFetchPath;

@@ -103,8 +103,10 @@ std::string ConvertBytes(std::string_view bytes, const char* fromCharset, const 
     if (!cd.valid())
         return {};
 
+    // Pages convert to GB18030 in about their own size or less (three UTF-8 bytes of
+    // a Chinese character make two); a rarer longer result grows the buffer.
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2 + 16);
+    out.reserve(bytes.size() + 16);
     if (!AsciiPassesThrough(fromCharset, toCharset)) {
         ConvertSpan(cd.get(), bytes, out);
     } else {

@@ -4,6 +4,7 @@
 #include "platform/CurlGlobal.h"
 #include "platform/CurlOutcome.h"
 #include "platform/HeaderBlanks.h"
+#include "platform/LargePageGate.h"
 #include "platform/WireUrl.h"
 
 #include <algorithm>
@@ -292,6 +293,8 @@ bool CurlTransfer::RunUntil(Clock::time_point deadline, const std::atomic<bool>*
     if (state_ != TransferState::Running)
         return state_ == TransferState::Finished;
     CURLM* multi = handles_->multi.get();
+    runDeadline_ = deadline;
+    runCancelled_ = cancelled;
     for (;;) {
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
@@ -347,7 +350,9 @@ void CurlTransfer::Finish(int code)
         if (curl_easy_getinfo(handles_->easy.get(), CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
             result_.finalUrl = url;
     }
-    if (cutAtCap || headersOverflow_)
+    if (placeRefused_)
+        result_.outcome = runCancelled_ && runCancelled_->load() ? FetchOutcome::Cancelled : FetchOutcome::TimedOut;
+    else if (cutAtCap || headersOverflow_)
         result_.outcome = FetchOutcome::TooLarge;
     else
         result_.outcome = OutcomeFromCurlCode(code);
@@ -406,6 +411,15 @@ size_t CurlTransfer::Callbacks::OnBody(char* data, size_t size, size_t count, vo
     auto* transfer = static_cast<CurlTransfer*>(self);
     const size_t length = size * count;
     transfer->lastActivity_ = Clock::now();
+    if (transfer->largePage_) {
+        const size_t wanted = std::min(transfer->body_.size() + length, transfer->bodyCap_);
+        if (!transfer->largePage_->Allow(wanted, transfer->runCancelled_, transfer->runDeadline_)) {
+            transfer->placeRefused_ = true;
+            return 0;
+        }
+        // The wait for a place is not the server's silence.
+        transfer->lastActivity_ = Clock::now();
+    }
     if (transfer->body_.capacity() < length) {
         // A body of announced length is received into a buffer of that size
         // (never above the cap), not grown and copied step by step.
