@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/ExtractionJob.h"
 #include "engine/InputLinesSource.h"
 #include "platform/Charset.h"
+#include "platform/LargePageGate.h"
 #include "tests/engine/FakeHost.h"
 #include "tests/engine/TempFolder.h"
 #include "tests/support/GzipFixture.h"
@@ -99,7 +101,10 @@ protected:
 
     // The most bytes held at once, beyond what was held before, while a job of one
     // thread fetches and parses the page at `path`.
-    std::size_t PeakOfOnePage(const std::string& path)
+    std::size_t PeakOfOnePage(const std::string& path) { return PeakOfJob({path}, 1); }
+
+    // The same for a job over `paths` with `threads` workers.
+    std::size_t PeakOfJob(const std::vector<std::string>& paths, int threads)
     {
         harvina::testing::RawHttpServer server([this](const harvina::testing::RawRequest& request,
                                                       harvina::testing::RawConnection& connection) {
@@ -109,9 +114,15 @@ protected:
         });
         harvina::test::TempFolder temp;
         setup.saveFolder = LocalPath(temp.Path());
-        host.threadIndex = 0;
+        host.threadIndex = threads - 1;
         host.Clear();
-        ExtractionJob job(host, setup, std::make_unique<InputLinesSource>(server.Url(path)));
+        std::string input;
+        for (const std::string& path : paths) {
+            if (!input.empty())
+                input += "\r\n";
+            input += server.Url(path);
+        }
+        ExtractionJob job(host, setup, std::make_unique<InputLinesSource>(input));
         const std::size_t before = liveBytes.load();
         peakBytes.store(before);
         EXPECT_TRUE(job.Start().started);
@@ -165,6 +176,29 @@ TEST_F(PageMemoryTest, BodiesCutAtTheCapStayWithinThreeTimesTheCap)
         const std::size_t peak = PeakOfOnePage(path);
         EXPECT_LE(peak, 3 * kCap) << path << ": " << peak << " bytes for a cap of " << kCap;
     }
+}
+
+} // namespace
+} // namespace harvina
+
+namespace harvina {
+namespace {
+
+// However many workers fetch large pages at once, only kMaxLargePagesAtOnce of them
+// hold one; the others wait with what they have received before it grew large.
+TEST_F(PageMemoryTest, ManyLargePagesAtOnceTakeTheGatesPlacesInTurn)
+{
+    constexpr int kPages = 8;
+    const std::string local = LocalText(PortalPage(kPageBytes));
+    std::vector<std::string> paths;
+    for (int i = 0; i < kPages; ++i) {
+        paths.push_back(std::string("/page") += std::to_string(i));
+        AddPage(paths.back(), local);
+    }
+    const std::size_t peak = PeakOfJob(paths, kPages);
+    const std::size_t bound =
+        kMaxLargePagesAtOnce * 3 * local.size() + (kPages - kMaxLargePagesAtOnce) * 2 * kLargePageBytes;
+    EXPECT_LE(peak, bound) << peak << " bytes for " << kPages << " pages of " << local.size();
 }
 
 } // namespace
