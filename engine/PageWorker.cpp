@@ -43,7 +43,8 @@ std::string CutLocalText(std::string text, std::size_t limit)
 }
 
 // The objects of one page, used on the worker's thread only. The text pass and
-// the link reader hold page-sized buffers only while their pass runs.
+// the link reader are made for their pass alone, so that their page-sized
+// buffers go as soon as it ends.
 struct PageObjects {
     RegexMatcher cleanupMatcher;
 };
