@@ -149,8 +149,12 @@ std::string DecodeBodyOf(std::string_view body, std::string* owned, int code, co
     return result;
 }
 
+// Deflate never makes more than this many bytes of one compressed byte.
+constexpr size_t kMaxDeflateRatio = 1032;
+
 // The uncompressed size a gzip stream announces in its last four bytes (modulo
-// 2^32); a hint only, for the first size of the output buffer.
+// 2^32), within what its length can hold: a hint only, for the first size of the
+// output buffer, which a cut or forged trailer must not make huge.
 size_t AnnouncedSize(std::string_view compressed)
 {
     constexpr size_t kTrailerBytes = 4;
@@ -159,7 +163,7 @@ size_t AnnouncedSize(std::string_view compressed)
     size_t size = 0;
     for (size_t k = 0; k < kTrailerBytes; ++k)
         size |= static_cast<size_t>(static_cast<unsigned char>(compressed[compressed.size() - kTrailerBytes + k])) << (8 * k);
-    return size;
+    return std::min(size, compressed.size() * kMaxDeflateRatio);
 }
 
 } // namespace
