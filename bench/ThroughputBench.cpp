@@ -15,48 +15,15 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/DelayedPageServer.h"
+#include "bench/RealisticPage.h"
 
 namespace {
 
 constexpr auto kPageDelay = std::chrono::milliseconds(50);
 const std::string kCli = HARVINA_CLI_PATH;
 
-// A page shaped like a news portal's front page: head with scripts and
-// styles, comments, paragraphs of Chinese text with addresses, and links.
-std::string RealisticPage(std::size_t targetBytes, int seed)
-{
-    std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>新闻门户 第 " +
-                       std::to_string(seed) + " 页</title>\n"
-                       "<style>body{font:14px sans-serif}.nav a{color:#333;margin:0 4px}</style>\n"
-                       "<script>var cfg={api:'https://api.example.com/v2',cdn:'//static.example.net'};</script>\n"
-                       "</head><body><div class=\"nav\">\n";
-    for (int i = 0; page.size() < targetBytes; ++i) {
-        const int n = (seed * 131 + i * 7) % 5000;
-        page += "<!-- 栏目 " + std::to_string(i) + " -->\n<div class=\"item\"><h3><a href=\"http://news" +
-                std::to_string(n) + ".example.com/2024/0" + std::to_string(i % 9 + 1) +
-                "/story.html\" target=\"_blank\">今日要闻第" + std::to_string(i) + "条</a></h3>\n<p>记者从 www.site" +
-                std::to_string(n % 700) +
-                ".example.cn 获悉，本地市场今日表现平稳，多家机构发布报告，详情请见相关页面。"
-                "交通、天气与生活服务信息持续更新，欢迎关注。</p>\n"
-                "<a href=\"/channel/" + std::to_string(i) + ".html\"><img src=\"/img/" + std::to_string(i) +
-                ".jpg\" alt=\"图片\"></a>\n"
-                "<script>track('item'," + std::to_string(i) + ");</script></div>\n";
-    }
-    page += "</div></body></html>\n";
-    return page;
-}
-
-constexpr int kPageVariants = 16;
 // More than the most pages a job has in flight at once.
 constexpr int kServerThreads = 48;
-
-std::vector<std::string> PageVariants(std::size_t pageBytes)
-{
-    std::vector<std::string> pages;
-    for (int i = 0; i < kPageVariants; ++i)
-        pages.push_back(RealisticPage(pageBytes, i));
-    return pages;
-}
 
 struct JobRun {
     double seconds = 0;
@@ -100,7 +67,7 @@ void WholeJob(benchmark::State& state)
     const auto pageBytes = static_cast<std::size_t>(state.range(2));
     const bool textPass = state.range(3) != 0;
     const bool listFile = state.range(4) != 0;
-    const DelayedPageServer site(PageVariants(pageBytes), kPageDelay, kServerThreads);
+    const DelayedPageServer site(RealisticPageVariants(pageBytes), kPageDelay, kServerThreads);
     const auto folder = std::filesystem::temp_directory_path() / ("harvina-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     {

@@ -8,8 +8,9 @@
 namespace harvina {
 
 // Where a job's page addresses come from: the input lines and their list
-// files, a keyword generator, a shared queue. Only the job's dispatcher calls
-// it, one address at a time, as a worker slot frees up.
+// files, a keyword generator, a shared queue. The job asks it for one address
+// at a time, as a worker slot frees up: from its dispatcher or from the worker
+// that freed the slot, never from two threads at once.
 class AddressSource {
 public:
     virtual ~AddressSource() = default;
@@ -22,7 +23,7 @@ public:
     // must be acknowledged, use it.
     virtual void Done(const PageResult& /*page*/) {}
     // An address given by Next that no worker will take: the job stopped
-    // while it waited for a free slot (from the job's dispatcher).
+    // while it waited for a free slot (called as Next is).
     virtual void NotStarted(const std::string& /*address*/) {}
 };
 

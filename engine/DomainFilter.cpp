@@ -34,9 +34,37 @@ std::string HostOfAddress(std::string_view address)
     return std::string(address.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
+namespace {
+
+bool IsPlainHostByte(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-';
+}
+
+// A host of letters, digits, dots and hyphens that neither starts with a dot or
+// a hyphen nor holds two dots in a row gives the cleanup pattern nothing to
+// remove (it has no line but its first): most hosts, and no regular expression run.
+bool CleanupLeavesAsItIs(std::string_view host)
+{
+    if (!host.empty() && (host.front() == '.' || host.front() == '-'))
+        return false;
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        if (!IsPlainHostByte(host[i]) || (host[i] == '.' && i + 1 < host.size() && host[i + 1] == '.'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string DomainOfTextMatch(RegexMatcher& cleanup, std::string_view match)
 {
-    return CleanHost(LowerLocalText(cleanup.Replace(HostOfAddress(match), "")));
+    const std::string host = HostOfAddress(match);
+    // CleanHost lowers the ASCII letters itself, so lowering first changes
+    // nothing for such a host.
+    if (CleanupLeavesAsItIs(host))
+        return CleanHost(host);
+    return CleanHost(LowerLocalText(cleanup.Replace(host, "")));
 }
 
 void AcceptTextMatch(const CandidateTarget& target, RegexMatcher& cleanup, std::string_view match)
@@ -85,22 +113,27 @@ bool PassesSuffixRestriction(const CandidateTarget& target, const std::string& d
 
 void RecordDomain(const CandidateTarget& target, const std::string& domain, DomainPass pass)
 {
-    RecordCandidates(target, {Candidate{domain, pass}});
+    std::vector<Candidate> candidates{Candidate{domain, pass}};
+    RecordCandidates(target, candidates);
 }
 
-bool RecordCandidates(const CandidateTarget& target, const std::vector<Candidate>& candidates)
+bool RecordCandidates(const CandidateTarget& target, std::vector<Candidate>& candidates)
 {
     ExtractionState& state = target.state;
     PageCandidates page;
     page.page = target.page;
     page.domains.reserve(candidates.size());
-    for (const Candidate& candidate : candidates) {
+    page.passes.reserve(candidates.size());
+    page.wanted.reserve(candidates.size());
+    // Moved, not copied: this runs under the job lock.
+    for (Candidate& candidate : candidates) {
         // Duplicates and suffixes are judged on the domain as it will be written.
-        std::string domain = ApplyDomainForm(state.domainForm, candidate.domain);
-        const bool wanted = !domain.empty() && PassesSuffixRestriction(target, domain);
+        std::string domain = state.domainForm == DomainForm::Host
+            ? std::move(candidate.domain)
+            : ApplyDomainForm(state.domainForm, candidate.domain);
+        page.wanted.push_back(!domain.empty() && PassesSuffixRestriction(target, domain));
         page.domains.push_back(std::move(domain));
         page.passes.push_back(candidate.pass);
-        page.wanted.push_back(wanted);
     }
     // Seen first: an empty or refused domain stays seen for the rest of the job.
     std::vector<bool> added;

@@ -58,6 +58,7 @@ struct Candidate {
     std::string domain;
     DomainPass pass = DomainPass::Text;
 };
-bool RecordCandidates(const CandidateTarget& target, const std::vector<Candidate>& candidates);
+// The domains are moved out of `candidates`.
+bool RecordCandidates(const CandidateTarget& target, std::vector<Candidate>& candidates);
 
 } // namespace harvina

@@ -4,11 +4,10 @@ namespace harvina {
 
 bool DomainSet::AddIfAbsent(std::string_view key)
 {
-    std::string owned(key);
-    if (keys_.find(owned) != keys_.end())
+    if (keys_.find(key) != keys_.end())
         return false;
     if (keys_.size() < kMaxKeys)
-        keys_.insert(std::move(owned));
+        keys_.emplace(key);
     return true;
 }
 
@@ -23,7 +22,7 @@ bool DomainSet::AddIfAbsent(const PageCandidates& candidates, std::vector<bool>&
 void DomainSet::Clear()
 {
     // A fresh table also gives back the buckets of a large previous job.
-    std::unordered_set<std::string>().swap(keys_);
+    decltype(keys_)().swap(keys_);
 }
 
 } // namespace harvina

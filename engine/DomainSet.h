@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -25,7 +26,13 @@ public:
     [[nodiscard]] std::size_t Size() const { return keys_.size(); }
 
 private:
-    std::unordered_set<std::string> keys_;
+    // Hashed and compared as views, so that testing a key that is already
+    // there (most are) copies nothing.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> keys_;
 };
 
 } // namespace harvina

@@ -7,6 +7,7 @@
 #include "engine/JobClock.h"
 #include "engine/JobThreads.h"
 #include "engine/PageWorker.h"
+#include "platform/LargeBufferRelease.h"
 
 namespace harvina {
 
@@ -23,6 +24,7 @@ int ThreadLimit(int threadIndex) { return std::clamp(threadIndex + 1, 1, kMaxThr
 ExtractionJob::ExtractionJob(ExtractionHost& host, JobSetup setup, std::unique_ptr<AddressSource> source)
     : host_(host), setup_(std::move(setup)), source_(std::move(source)), pacer_(setup_.request.pagesPerSecond)
 {
+    ReleaseLargeBuffersWhenFreed();
     state_.request = setup_.request;
     state_.pacer = &pacer_;
     state_.useWinInet = setup_.secondFetchPath;
@@ -137,40 +139,106 @@ bool ExtractionJob::WaitFor(std::chrono::milliseconds limit)
     return true;
 }
 
-bool ExtractionJob::WaitForSlot(JobThreads& threads)
+ExtractionJob::Admission ExtractionJob::Admit(std::optional<std::string>& page)
 {
-    while (!state_.stopRequested && state_.runningCount >= ThreadLimit(host_.ThreadIndex())) {
-        const std::uint64_t seen = threads.EndCount();
-        if (state_.runningCount < ThreadLimit(host_.ThreadIndex()))
-            break;
-        threads.WaitForEnd(seen, kSlotPoll);
-        threads.ReapFinished();
+    if (dispatchEnded_)
+        return Admission::Ended;
+    for (DomainSink* sink : state_.sinks)
+        if (sink->Closed())
+            RequestStop();
+    if (state_.stopRequested) {
+        EndDispatch(true);
+        return Admission::Ended;
     }
-    return !state_.stopRequested;
+    if (!pendingAddress_) {
+        pendingAddress_ = source_->Next();
+        if (!pendingAddress_) {
+            EndDispatch(false);
+            return Admission::Ended;
+        }
+    }
+    // The limit is read afresh before every start.
+    if (state_.runningCount >= ThreadLimit(host_.ThreadIndex()))
+        return Admission::NoSlot;
+    ++state_.runningCount;
+    ++state_.startedCount;
+    page = std::move(pendingAddress_);
+    pendingAddress_.reset();
+    return Admission::Start;
+}
+
+ExtractionJob::Admission ExtractionJob::AdmitSafely(std::optional<std::string>& page)
+{
+    try {
+        return Admit(page);
+    } catch (const std::exception&) {
+        // Out of memory in the source or a sink: end with what was done.
+        EndDispatch(true);
+        return Admission::Ended;
+    }
+}
+
+void ExtractionJob::EndDispatch(bool stopped)
+{
+    dispatchEnded_ = true;
+    if (stopped) {
+        stoppedEarly_ = true;
+        if (pendingAddress_)
+            source_->NotStarted(*pendingAddress_);
+        pendingAddress_.reset();
+    }
+    admitChanged_.notify_all();
+}
+
+void ExtractionJob::Work(std::string page)
+{
+    for (;;) {
+        ProcessPage(host_, state_, page);
+        std::lock_guard lock(admitMutex_);
+        std::optional<std::string> next;
+        if (AdmitSafely(next) != Admission::Start) {
+            // No slot (the limit was lowered) or no more pages: this thread
+            // ends, and the dispatcher decides what comes next.
+            admitChanged_.notify_all();
+            return;
+        }
+        page = std::move(*next);
+    }
+}
+
+void ExtractionJob::StartPages(JobThreads& threads)
+{
+    std::unique_lock lock(admitMutex_);
+    for (;;) {
+        std::optional<std::string> page;
+        const Admission admission = AdmitSafely(page);
+        if (admission == Admission::Ended)
+            return;
+        if (admission == Admission::NoSlot) {
+            // A worker that frees a slot fills it itself; this wait only
+            // catches a raised limit, a stop and the end of the input.
+            admitChanged_.wait_for(lock, kSlotPoll);
+            lock.unlock();
+            threads.ReapFinished();
+            lock.lock();
+            continue;
+        }
+        lock.unlock();
+        threads.Start([this, first = std::move(*page)]() mutable { Work(std::move(first)); });
+        lock.lock();
+    }
 }
 
 void ExtractionJob::Dispatch()
 {
     JobThreads threads;
-    for (;;) {
-        for (DomainSink* sink : state_.sinks)
-            if (sink->Closed())
-                RequestStop();
-        if (state_.stopRequested) {
-            stoppedEarly_ = true;
-            break;
-        }
-        std::optional<std::string> address = source_->Next();
-        if (!address)
-            break;
-        if (!WaitForSlot(threads)) {
-            source_->NotStarted(*address);
-            stoppedEarly_ = true;
-            break;
-        }
-        ++state_.runningCount;
-        ++state_.startedCount;
-        threads.Start([this, page = std::move(*address)] { ProcessPage(host_, state_, page); });
+    try {
+        StartPages(threads);
+    } catch (const std::exception&) {
+        // No thread could be had: the workers finish their pages and take no more.
+        std::lock_guard lock(admitMutex_);
+        dispatchEnded_ = true;
+        throw;
     }
     SetPhase(JobPhase::Draining);
     while (state_.runningCount != 0) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -61,7 +62,8 @@ struct JobSetup {
 };
 
 // One extraction job: it takes page addresses from its source, runs up to the
-// host's thread limit of workers at once (each fetches and parses one page),
+// host's thread limit of workers at once (each fetches and parses one page at
+// a time, then goes on with the next while the limit allows),
 // passes every domain through the filters to its sinks (the result file first)
 // and reports its phases, status and end to its host.
 //
@@ -101,9 +103,16 @@ public:
     [[nodiscard]] const std::string& ResultPath() const { return state_.resultFile.Path(); }
 
 private:
+    // Whether the next page may start now.
+    enum class Admission { Start, NoSlot, Ended };
+
     void Run();
     void Dispatch();
-    bool WaitForSlot(class JobThreads& threads);
+    void StartPages(class JobThreads& threads);
+    Admission Admit(std::optional<std::string>& page);
+    Admission AdmitSafely(std::optional<std::string>& page);
+    void EndDispatch(bool stopped);
+    void Work(std::string page);
     void SetPhase(JobPhase phase);
     JobReport Finish();
 
@@ -112,6 +121,14 @@ private:
     std::unique_ptr<AddressSource> source_;
     ExtractionState state_;
     FetchPacer pacer_;
+
+    // Pages start one at a time under admitMutex_, by the dispatcher or by a
+    // worker that has just finished its page and goes on with the next one
+    // without waiting for the dispatcher to wake.
+    std::mutex admitMutex_;
+    std::condition_variable admitChanged_;        // the dispatch ended, or a worker left
+    std::optional<std::string> pendingAddress_;   // taken from the source, not started yet
+    bool dispatchEnded_ = false;                  // no page starts any more
     bool stoppedEarly_ = false;
 
     mutable std::mutex phaseMutex_;

@@ -22,10 +22,47 @@ std::vector<std::size_t> CharacterStarts(std::string_view text)
     return starts;
 }
 
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The same steps where every byte is a character: most hosts, and no table of
+// character starts to build.
+std::string CleanAsciiHost(std::string_view host)
+{
+    host = host.substr(0, host.find_first_of("?#\\"));
+    if (const std::size_t at = host.rfind('@'); at != std::string_view::npos)
+        host.remove_prefix(at + 1);
+    std::size_t digits = host.size();
+    while (digits > 0 && IsDigit(static_cast<unsigned char>(host[digits - 1])))
+        --digits;
+    if (digits > 0 && host[digits - 1] == ':')
+        host = host.substr(0, digits - 1);
+    while (!host.empty() && IsBlankOrControl(static_cast<unsigned char>(host.front())))
+        host.remove_prefix(1);
+    while (!host.empty() && (IsBlankOrControl(static_cast<unsigned char>(host.back())) || host.back() == '.'))
+        host.remove_suffix(1);
+    std::string clean(host);
+    for (char& c : clean) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsBlankOrControl(byte))
+            return {};
+        if (byte >= 'A' && byte <= 'Z')
+            c = static_cast<char>(byte - 'A' + 'a');
+    }
+    return clean;
+}
+
 } // namespace
 
 std::string CleanHost(std::string_view host)
 {
+    if (IsAscii(host))
+        return CleanAsciiHost(host);
     std::vector<std::size_t> starts = CharacterStarts(host);
     // Characters [first, last) of `host` are kept; a single-byte character
     // is told by its length.

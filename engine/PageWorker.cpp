@@ -1,6 +1,7 @@
 #include "engine/PageWorker.h"
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/AddressSource.h"
@@ -8,6 +9,7 @@
 #include "engine/JobReport.h"
 #include "engine/DomainFilter.h"
 #include "engine/ExtractionHost.h"
+#include "platform/LargePageGate.h"
 #include "text/LocalScan.h"
 #include "text/MarkupReader.h"
 #include "text/RegexMatcher.h"
@@ -40,11 +42,11 @@ std::string CutLocalText(std::string text, std::size_t limit)
     return text;
 }
 
-// The objects of one page, used on the worker's thread only.
+// The objects of one page, used on the worker's thread only. The text pass and
+// the link reader are made for their pass alone, so that their page-sized
+// buffers go as soon as it ends.
 struct PageObjects {
-    PageTextPass textPass;
     RegexMatcher cleanupMatcher;
-    MarkupReader linkReader;
 };
 
 void Report(ExtractionHost& host, StatusField field, std::int32_t number)
@@ -63,23 +65,27 @@ struct PageFindings {
 };
 
 // The cleaner chain and the address pattern in one pass over shared buffers.
-void FindTextDomains(PageObjects& objects, const std::string& page, PageFindings& findings)
+// `page` is a spaced page, or a std::string given away to be let go early.
+template <typename Page>
+void FindTextDomains(PageObjects& objects, Page&& page, PageFindings& findings)
 {
-    objects.textPass.Run(page);
-    const std::size_t n = objects.textPass.MatchCount();
+    PageTextPass textPass;
+    textPass.Run(std::forward<Page>(page));
+    const std::size_t n = textPass.MatchCount();
     findings.textDomains.reserve(n);
     for (std::size_t k = 0; k < n; ++k)
-        findings.textDomains.push_back(DomainOfTextMatch(objects.cleanupMatcher, objects.textPass.Match(k)));
+        findings.textDomains.push_back(DomainOfTextMatch(objects.cleanupMatcher, textPass.Match(k)));
     findings.textSearched = true;
 }
 
-void ReadLinks(PageObjects& objects, const std::string& page, PageFindings& findings)
+void ReadLinks(const std::string& page, PageFindings& findings)
 {
-    objects.linkReader.FindAll(page, "a");
-    const int n = objects.linkReader.Count();
+    MarkupReader linkReader;
+    linkReader.FindAllInPlace(page, "a");
+    const int n = linkReader.Count();
     findings.links.reserve(static_cast<std::size_t>(n));
     for (int k = 1; k <= n; ++k)
-        findings.links.push_back(ReadLinkElement(objects.linkReader, objects.linkReader.Item(k)));
+        findings.links.push_back(ReadLinkElement(linkReader, linkReader.Item(k)));
     findings.linksRead = true;
 }
 
@@ -98,7 +104,7 @@ bool RecordFindings(const CandidateTarget& target, PageObjects& objects, const s
     }
     if (target.host.ExtractLinksChecked()) {
         if (!findings.linksRead)
-            ReadLinks(objects, page, findings);
+            ReadLinks(page, findings);
         // The pictures-only box is read per candidate, as the filter reads it.
         for (LinkCandidate& link : findings.links)
             if ((!target.host.ImagesOnlyChecked() || link.wrapsImage) && link.hasHost)
@@ -130,22 +136,37 @@ void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string
         Report(host, StatusField::PagesStarted, state.startedCount);
         Report(host, StatusField::WorkersRunning, state.runningCount);
 
+        // Held until the page is done: a page that grows large waits for a place
+        // first, so only a few such pages are in memory at once.
+        LargePagePass largePage;
         PageFetchResult fetched = FetchPage(address, state.useWinInet ? FetchPath::WinInet : FetchPath::WinHttp,
-                                            state.request, state.pacer, &state.cancelFetches);
+                                            state.request, state.pacer, &state.cancelFetches, &largePage);
         result.fetch = std::move(fetched.report);
         result.attempts = fetched.attempts;
         ++(result.Fetched() ? state.fetchedCount : state.failedCount);
-        const std::string page = SpaceMarkup(fetched.text);
-        // The body is no longer needed; waiting for the lock with it would
-        // hold up to a capped body per waiting worker.
+        // Decoding may have made a small body a large text, and spacing a large page.
+        if (!largePage.Allow(fetched.text.size(), &state.cancelFetches))
+            fetched.text.clear();
+        std::string page = SpaceMarkup(fetched.text);
         std::string().swap(fetched.text);
+        if (!largePage.Allow(page.size(), &state.cancelFetches))
+            page.clear();
 
         const std::string title = CutLocalText(TextBetween(page, "<title>", "</title>"), kMaxTitleBytes);
         PageFindings findings;
-        if (host.ExtractTextChecked())
-            FindTextDomains(objects, page, findings);
         if (host.ExtractLinksChecked())
-            ReadLinks(objects, page, findings);
+            ReadLinks(page, findings);
+        // Only a pass still to be found under the lock needs the page there:
+        // with the links read, the text pass may let it go as soon as it can.
+        // Waiting for the lock with it would hold a page per waiting worker.
+        if (host.ExtractTextChecked()) {
+            if (findings.linksRead)
+                FindTextDomains(objects, std::move(page), findings);
+            else
+                FindTextDomains(objects, std::as_const(page), findings);
+        }
+        if (findings.textSearched && findings.linksRead)
+            std::string().swap(page);
 
         std::lock_guard lock(state.jobLock);
         Report(host, StatusField::DomainsWhileParsing, state.extractedCount);

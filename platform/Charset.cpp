@@ -1,5 +1,7 @@
 #include "platform/Charset.h"
 
+#include "platform/Gb18030Table.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -101,18 +103,23 @@ std::string ConvertBytes(std::string_view bytes, const char* fromCharset, const 
     if (!cd.valid())
         return {};
 
+    // Pages convert to GB18030 in about their own size or less (three UTF-8 bytes of
+    // a Chinese character make two); a rarer longer result grows the buffer.
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2 + 16);
+    out.reserve(bytes.size() + 16);
     if (!AsciiPassesThrough(fromCharset, toCharset)) {
         ConvertSpan(cd.get(), bytes, out);
     } else {
+        // The page worker's most common conversion: its characters from a table.
+        const bool toGb18030 = SameCharsetName(toCharset, "GB18030");
         size_t i = 0;
         while (i < bytes.size()) {
             const size_t asciiEnd = AsciiRunEnd(bytes, i);
             out.append(bytes.data() + i, asciiEnd - i);
             const size_t runEnd = NonAsciiRunEnd(bytes, asciiEnd);
-            if (runEnd > asciiEnd)
-                ConvertSpan(cd.get(), bytes.substr(asciiEnd, runEnd - asciiEnd), out);
+            const std::string_view run = bytes.substr(asciiEnd, runEnd - asciiEnd);
+            if (!run.empty() && !(toGb18030 && AppendUtf8RunAsGb18030(run, out)))
+                ConvertSpan(cd.get(), run, out);
             i = runEnd;
         }
     }

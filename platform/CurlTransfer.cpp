@@ -3,6 +3,7 @@
 #include "platform/CappedAppend.h"
 #include "platform/CurlGlobal.h"
 #include "platform/CurlOutcome.h"
+#include "platform/LargePageGate.h"
 #include "platform/LocalString.h"
 #include "platform/WireUrl.h"
 
@@ -13,6 +14,8 @@ namespace harvina {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr long kReceiveBufferBytes = 128L * 1024;
 
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -105,6 +108,9 @@ CurlTransfer::CurlTransfer() : handles_(std::make_unique<Handles>())
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CurlTransfer::Callbacks::OnConnected);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    // Larger reads than libcurl's 16 KB: a page of 100 KB comes in a few
+    // wake-ups and callbacks instead of seven or more.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
 }
 
 CurlTransfer::~CurlTransfer() = default;
@@ -271,6 +277,8 @@ bool CurlTransfer::RunUntil(Clock::time_point deadline, const std::atomic<bool>*
     if (state_ != TransferState::Running)
         return state_ == TransferState::Finished;
     CURLM* multi = handles_->multi.get();
+    runDeadline_ = deadline;
+    runCancelled_ = cancelled;
     for (;;) {
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
@@ -326,7 +334,9 @@ void CurlTransfer::Finish(int code)
         if (curl_easy_getinfo(handles_->easy.get(), CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
             result_.finalUrl = url;
     }
-    if (cutAtCap || headersOverflow_)
+    if (placeRefused_)
+        result_.outcome = runCancelled_ && runCancelled_->load() ? FetchOutcome::Cancelled : FetchOutcome::TimedOut;
+    else if (cutAtCap || headersOverflow_)
         result_.outcome = FetchOutcome::TooLarge;
     else
         result_.outcome = OutcomeFromCurlCode(code);
@@ -385,6 +395,23 @@ size_t CurlTransfer::Callbacks::OnBody(char* data, size_t size, size_t count, vo
     auto* transfer = static_cast<CurlTransfer*>(self);
     const size_t length = size * count;
     transfer->lastActivity_ = Clock::now();
+    if (transfer->largePage_) {
+        const size_t wanted = std::min(transfer->body_.size() + length, transfer->bodyCap_);
+        if (!transfer->largePage_->Allow(wanted, transfer->runCancelled_, transfer->runDeadline_)) {
+            transfer->placeRefused_ = true;
+            return 0;
+        }
+        // The wait for a place is not the server's silence.
+        transfer->lastActivity_ = Clock::now();
+    }
+    if (transfer->body_.capacity() < length) {
+        // A body of announced length is received into a buffer of that size
+        // (never above the cap), not grown and copied step by step.
+        curl_off_t announced = -1;
+        curl_easy_getinfo(transfer->handles_->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced > 0)
+            transfer->body_.reserve(std::min(static_cast<size_t>(announced), transfer->bodyCap_));
+    }
     if (!AppendCapped(transfer->body_, std::string_view(data, length), transfer->bodyCap_)) {
         transfer->result_.truncated = true;
         return 0;

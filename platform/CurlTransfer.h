@@ -12,6 +12,8 @@
 
 namespace harvina {
 
+class LargePagePass;
+
 // Hard caps shared by both request paths. kMaxBodyBytes is the body cap unless a
 // transfer is given another one, which is never above kHardMaxBodyBytes.
 inline constexpr size_t kMaxBodyBytes = 64u * 1024u * 1024u;
@@ -80,6 +82,9 @@ public:
     void SetClientCertificate(std::string_view path);
     // Bytes of body kept; held within 1 and kHardMaxBodyBytes.
     void SetBodyCap(size_t bytes);
+    // A body that grows large waits for the page's place first (not owned; none:
+    // no wait). A wait that outlasts the run's deadline ends the transfer as timed out.
+    void SetLargePagePass(LargePagePass* pass) { largePage_ = pass; }
 
     void Start();
     // Drives the transfer until it finishes or `deadline` passes; true when finished.
@@ -92,6 +97,8 @@ public:
     // Valid once finished; a failed transfer keeps what arrived but is not complete.
     [[nodiscard]] const TransferResult& Result() const { return result_; }
     [[nodiscard]] TransferResult TakeResult() { return std::move(result_); }
+    // The body alone, leaving the rest of the result as it is.
+    [[nodiscard]] std::string TakeBody() { return std::move(result_.body); }
 
 private:
     struct Handles;
@@ -108,6 +115,11 @@ private:
     TransferResult result_;
     std::string body_;
     size_t bodyCap_ = kMaxBodyBytes;
+    LargePagePass* largePage_ = nullptr;
+    // Of the current run, for a body that waits for its place.
+    std::chrono::steady_clock::time_point runDeadline_ = std::chrono::steady_clock::time_point::max();
+    const std::atomic<bool>* runCancelled_ = nullptr;
+    bool placeRefused_ = false;
     size_t headerBytes_ = 0;
     bool headersOverflow_ = false;
     bool connected_ = false;

@@ -208,6 +208,11 @@ const std::string& HttpRequest::ResponseBody() const
     return response ? response->body : kNone;
 }
 
+std::string HttpRequest::TakeResponseBody()
+{
+    return Response() ? transfer_->TakeBody() : std::string();
+}
+
 std::string HttpRequest::ResponseText() const
 {
     const TransferResult* response = Response();

@@ -62,6 +62,8 @@ public:
     [[nodiscard]] std::string AllResponseHeaders() const;
     // Empty until a response is complete.
     [[nodiscard]] const std::string& ResponseBody() const;
+    // The body handed over: the response reads as having none afterwards.
+    [[nodiscard]] std::string TakeResponseBody();
     // The body decoded by the charset the response names (UTF-8 when it names none).
     [[nodiscard]] std::string ResponseText() const;
 

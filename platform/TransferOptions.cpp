@@ -32,6 +32,7 @@ std::vector<std::pair<std::string, std::string>> WithHeaderOverrides(
 void ApplyTransferOptions(CurlTransfer& transfer, const TransferOptions& options)
 {
     transfer.SetBodyCap(options.bodyCap);
+    transfer.SetLargePagePass(options.largePage);
     switch (options.proxyRule) {
     case ProxyRule::AsRequested:
         break;

@@ -9,6 +9,8 @@
 
 namespace harvina {
 
+class LargePagePass;
+
 // Whose proxy a transfer takes.
 enum class ProxyRule {
     AsRequested,     // the request path's own setting (direct unless it names one)
@@ -26,6 +28,9 @@ struct TransferOptions {
     std::string proxy; // "scheme://[user:password@]host[:port]" for ProxyRule::Given
     size_t bodyCap = kMaxBodyBytes;
     const std::atomic<bool>* cancelled = nullptr; // a set flag stops the transfer within a poll
+    // The page worker's place for a large page (not owned): a body that grows past
+    // kLargePageBytes waits for it, and a decoded body is not kept. None for others.
+    LargePagePass* largePage = nullptr;
 };
 
 // `headers` with the overrides of `options` laid over them.

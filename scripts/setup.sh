@@ -20,13 +20,15 @@ run=(
   qt6-translations-l10n fonts-wqy-microhei publicsuffix
 )
 # Testing: test and benchmark libraries, the fuzzers' compiler, a virtual X
-# display and its tools, and what the package test validates and builds with.
+# display and its tools, what the package test validates and builds with, and
+# the fetch-only client the throughput benchmark compares with.
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils
   dpkg-dev desktop-file-utils appstream
   redis-server openssl
+  curl
 )
 
 case "$purpose" in

@@ -195,13 +195,15 @@ MarkupReader::MarkupReader()
 std::string MarkupReader::Reset()
 {
     sourceBuffer_.clear();
+    source_ = {};
+    inPlace_ = false;
     lastElement_.clear();
     return {};
 }
 
 size_t MarkupReader::NextTagStart(std::string_view opening, size_t from) const
 {
-    const std::string_view buffer = sourceBuffer_;
+    const std::string_view buffer = source_;
     while (true) {
         // Every pattern starts with "<", which never lies inside a character.
         const size_t at = FindBytes(buffer, opening, from, lowered_);
@@ -220,7 +222,7 @@ const MarkupReader::TagPlaces& MarkupReader::PlacesOf(std::string_view opening, 
     auto found = places_.find(key);
     if (found != places_.end())
         return found->second;
-    const std::string_view buffer = sourceBuffer_;
+    const std::string_view buffer = source_;
     const auto written = [&](size_t at, std::string_view pattern) {
         if (buffer.size() - at < pattern.size())
             return false;
@@ -311,6 +313,14 @@ bool MarkupReader::AttributesMatch(std::string_view openingTag, const MarkupFilt
     return matched;
 }
 
+int MarkupReader::FindAllInPlace(std::string_view document, std::string_view tagNames, const MarkupFilter& filter)
+{
+    scanInPlace_ = true;
+    const int count = FindAll(document, tagNames, filter);
+    scanInPlace_ = false;
+    return count;
+}
+
 int MarkupReader::FindAll(std::string_view document, std::string_view tagNames, const MarkupFilter& filter)
 {
     if (tagNames.empty()) {
@@ -335,6 +345,8 @@ std::string MarkupReader::Scan(std::string_view document, std::string_view tagNa
     const bool collect = index < 0;
     document = document.substr(0, kMaxDocumentBytes);
     std::string kept;
+    const std::string_view keptSource = source_;
+    const bool keptInPlace = inPlace_;
     if (collect) {
         if (!append) {
             spanStarts_.clear();
@@ -343,19 +355,31 @@ std::string MarkupReader::Scan(std::string_view document, std::string_view tagNa
     } else {
         kept = std::move(sourceBuffer_);
     }
-    sourceBuffer_.assign(document);
+    if (collect && scanInPlace_) {
+        std::string().swap(sourceBuffer_);
+        source_ = document;
+        inPlace_ = true;
+    } else {
+        sourceBuffer_.assign(document);
+        source_ = sourceBuffer_;
+        inPlace_ = false;
+    }
     // Searches compare the document's bytes lowered, as a lowered copy of it would read.
     lowered_ = filter.ignoreCase;
     places_.clear();
     const std::string name = filter.ignoreCase ? Lowered(tagName) : std::string(tagName);
     const std::string scanOpening = Concat({"<", name});
     const std::string scanClosing = name.empty() ? std::string() : Concat({"</", name, ">"});
-    const std::string_view source = sourceBuffer_;
+    const std::string_view source = source_;
 
     auto finish = [&](std::string result) {
         places_.clear();
-        if (!collect)
+        if (!collect) {
+            // A single-element scan leaves the recorded document as it was.
             sourceBuffer_ = std::move(kept);
+            inPlace_ = keptInPlace;
+            source_ = keptInPlace ? keptSource : std::string_view(sourceBuffer_);
+        }
         return result;
     };
 
@@ -478,9 +502,9 @@ std::string MarkupReader::Item(int index, bool raw)
         return {};
     const auto start = static_cast<size_t>(spanStarts_[static_cast<size_t>(index - 1)] - 1);
     const auto end = static_cast<size_t>(spanEnds_[static_cast<size_t>(index - 1)] - 1);
-    if (end > sourceBuffer_.size() || start > end)
+    if (end > source_.size() || start > end)
         return {};
-    const std::string_view text = std::string_view(sourceBuffer_).substr(start, end - start);
+    const std::string_view text = source_.substr(start, end - start);
     return raw ? std::string(text) : NormalizeEquals(text);
 }
 

@@ -45,6 +45,10 @@ public:
     // Records every element of the "|"-separated tag names (empty: any tag), the
     // names in the order given, and returns how many were recorded.
     int FindAll(std::string_view document, std::string_view tagNames, const MarkupFilter& filter = {});
+    // The same, reading the document where it lies instead of keeping a copy: it
+    // must stay alive and unchanged while items are read, until the next scan or
+    // Reset. A page of megabytes is then held once, not twice.
+    int FindAllInPlace(std::string_view document, std::string_view tagNames, const MarkupFilter& filter = {});
     // The value of attribute `name` (trimmed, empty when absent).
     [[nodiscard]] std::string Attribute(std::string_view element, std::string_view name) const;
     // The element text with the attribute's value replaced (added when absent).
@@ -82,6 +86,10 @@ private:
     std::vector<int> spanStarts_;
     std::vector<int> spanEnds_;
     std::string sourceBuffer_;
+    // The recorded document: sourceBuffer_, or a caller's document read in place.
+    std::string_view source_;
+    bool inPlace_ = false;
+    bool scanInPlace_ = false; // while FindAllInPlace runs
     RegexMatcher equalsNormalizer_;
     std::string lastElement_;
     bool lowered_ = true; // the scan compares the document's bytes with A-Z lowered

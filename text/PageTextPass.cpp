@@ -35,6 +35,17 @@ void RemoveMatches(PatternScan& scan, std::string_view text, std::string& out)
 
 void PageTextPass::Run(std::string_view spacedPage)
 {
+    RunOn(spacedPage, nullptr);
+}
+
+void PageTextPass::Run(std::string&& spacedPage)
+{
+    std::string owned = std::move(spacedPage);
+    RunOn(owned, &owned);
+}
+
+void PageTextPass::RunOn(std::string_view spacedPage, std::string* owned)
+{
     matches_.clear();
     text_.clear();
     if (spacedPage.size() > kMaxSubjectBytes)
@@ -43,6 +54,8 @@ void PageTextPass::Run(std::string_view spacedPage)
     std::string& other = spare.Text();
     CommentScan comments;
     RemoveMatches(comments, spacedPage, other);
+    if (owned)
+        std::string().swap(*owned);
     NonContentScan nonContent;
     RemoveMatches(nonContent, other, text_);
     StripTags(text_, other);

@@ -16,6 +16,9 @@ class PageTextPass {
 public:
     // `spacedPage` is the page after its brackets were spaced.
     void Run(std::string_view spacedPage);
+    // The same for a page the caller gives away: it is let go after the first step,
+    // so the pass holds two buffers of the page's size at a time, not three.
+    void Run(std::string&& spacedPage);
 
     [[nodiscard]] size_t MatchCount() const { return matches_.size() / 2; }
     // 0-based; a view of Text(), valid until the next Run.
@@ -24,6 +27,9 @@ public:
     [[nodiscard]] const std::string& Text() const { return text_; }
 
 private:
+    // `owned`, when given, holds `spacedPage` and is let go once read.
+    void RunOn(std::string_view spacedPage, std::string* owned);
+
     std::string text_;
     std::vector<size_t> matches_; // begin and end of each match in text_
 };

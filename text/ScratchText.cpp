@@ -5,11 +5,12 @@
 namespace harvina {
 namespace {
 
-// What a thread keeps: a few buffers of page size; smaller ones are cheap to make
-// and larger ones are given back to the system.
-constexpr size_t kMaxKept = 4;
+// What a thread keeps: two buffers of a common page's size (a text pass uses two
+// at once); smaller ones are cheap to make, and larger ones are given back to the
+// system, since worker threads live for a whole job and a large page is rare.
+constexpr size_t kMaxKept = 2;
 constexpr size_t kMinKeptBytes = 64 * 1024;
-constexpr size_t kMaxKeptBytes = size_t{8} << 20;
+constexpr size_t kMaxKeptBytes = size_t{1} << 20;
 
 // Set once the thread's buffers are gone, for scratch released after them.
 thread_local constinit bool keptClosed = false;

@@ -1,34 +1,6 @@
-#include "settings/InitApplication.h"
-#include "ui/MainWindow.h"
-#include "ui/ProgramIcon.h"
-#include "ui/QtChineseTexts.h"
-#include "ui/QtSettingsHost.h"
-#include "settings/SettingsLocation.h"
-#include "platform/Charset.h"
-#include "settings/SettingsStore.h"
-
-#include <QApplication>
+#include "ui/DesktopProgram.h"
 
 int main(int argc, char** argv)
 {
-    using namespace harvina;
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Harvina"));
-    QApplication::setDesktopFileName(QStringLiteral("harvina"));
-    QApplication::setWindowIcon(ProgramIcon());
-    const QtChineseTexts qtTexts;
-
-    SettingsStore& settings = GlobalSettingsStore();
-    (void)OpenApplicationSettings(LocalText("Vortan·Harvina"));
-    QtSettingsHost settingsHost;
-    settings.SetHost(&settingsHost);
-
-    int result = 0;
-    {
-        MainWindow window(settings);
-        window.show();
-        result = QApplication::exec();
-    }
-    settings.SetHost(nullptr);
-    return result;
+    return harvina::RunDesktopProgram(argc, argv);
 }

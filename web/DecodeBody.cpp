@@ -1,14 +1,16 @@
 #include "web/DecodeBody.h"
 
-#include "platform/CappedAppend.h"
 #include "platform/Charset.h"
 #include "platform/GzipInflater.h"
+#include "platform/LargePageGate.h"
 #include "text/ContainsKeywords.h"
 #include "text/TextBetween.h"
 #include "text/TextSearch.h"
 #include "web/WebStrings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace harvina {
 namespace {
@@ -42,6 +44,23 @@ bool IsFourByteStart(unsigned char lead, unsigned char second)
     if (lead == 0xF4)
         return second >= 0x80 && second <= 0x8F;
     return lead >= 0xF1 && lead <= 0xF3 && IsContinuation(second);
+}
+
+// Where the run of bytes below 0x80 from `from` ends, eight bytes at a time.
+size_t AsciiRunEnd(std::string_view bytes, size_t from)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    size_t i = from;
+    while (i + sizeof(std::uint64_t) <= bytes.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (word & kHighBits)
+            break;
+        i += sizeof word;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
 }
 
 bool MetaMatches(std::string_view meta, std::string_view list)
@@ -85,12 +104,21 @@ std::string DecodeBody(std::string_view body, int code)
     return DecodeBody(body, code, kMaxInflatedBytes, nullptr);
 }
 
-std::string DecodeBody(std::string_view body, int code, size_t inflateCap, bool* inflateCapped)
+namespace {
+
+// `owned`, when given, holds `body`: it may be let go or become the result.
+std::string DecodeBodyOf(std::string_view body, std::string* owned, int code, const InflateLimits& limits,
+                         bool* inflateCapped)
 {
     std::string inflated;
     if (IsGzip(body)) {
-        inflated = GunzipBody(body, inflateCap, inflateCapped);
+        inflated = GunzipBody(body, limits, inflateCapped);
+        if (owned)
+            std::string().swap(*owned);
+        owned = &inflated;
         body = inflated;
+    } else if (inflateCapped) {
+        *inflateCapped = false;
     }
     size_t position = 0;
     if (code != kCharsetDetect) {
@@ -117,29 +145,86 @@ std::string DecodeBody(std::string_view body, int code, size_t inflateCap, bool*
     if (const char* name = CharsetName(code); name && !rest.empty())
         result = ConvertCharset(rest, name, kLocalCharset);
     if (result.empty())
-        result = std::string(body);
+        return owned ? std::move(*owned) : std::string(body);
     return result;
 }
 
+// Deflate never makes more than this many bytes of one compressed byte.
+constexpr size_t kMaxDeflateRatio = 1032;
+
+// The uncompressed size a gzip stream announces in its last four bytes (modulo
+// 2^32), within what its length can hold: a hint only, for the first size of the
+// output buffer, which a cut or forged trailer must not make huge.
+size_t AnnouncedSize(std::string_view compressed)
+{
+    constexpr size_t kTrailerBytes = 4;
+    if (compressed.size() < kTrailerBytes)
+        return 0;
+    size_t size = 0;
+    for (size_t k = 0; k < kTrailerBytes; ++k)
+        size |= static_cast<size_t>(static_cast<unsigned char>(compressed[compressed.size() - kTrailerBytes + k])) << (8 * k);
+    return std::min(size, compressed.size() * kMaxDeflateRatio);
+}
+
+} // namespace
+
+std::string DecodeBody(std::string_view body, int code, size_t inflateCap, bool* inflateCapped)
+{
+    return DecodeBodyOf(body, nullptr, code, InflateLimits{.cap = inflateCap}, inflateCapped);
+}
+
+std::string DecodeBody(std::string&& body, int code, const InflateLimits& limits, bool* inflateCapped)
+{
+    std::string owned = std::move(body);
+    return DecodeBodyOf(owned, &owned, code, limits, inflateCapped);
+}
+
 std::string GunzipBody(std::string_view compressed, size_t cap, bool* capped)
+{
+    return GunzipBody(compressed, InflateLimits{.cap = cap}, capped);
+}
+
+std::string GunzipBody(std::string_view compressed, const InflateLimits& limits, bool* capped)
 {
     if (capped)
         *capped = false;
     GzipInflater inflater;
     std::string output;
-    unsigned char buffer[kGzipStepBytes];
+    // Inflated straight into the output, sized up front by what the stream
+    // announces (never above the cap), so a large body is neither copied step by
+    // step nor moved as it grows.
+    output.reserve(std::min(limits.cap, AnnouncedSize(compressed)));
+    const auto* input = reinterpret_cast<const unsigned char*>(compressed.data());
     size_t offset = 0;
     for (;;) {
-        const size_t take = std::min(kGzipStepBytes, compressed.size() - offset);
+        const size_t size = output.size();
+        // What fits in the buffer as it is; once it is full (or at the cap), one
+        // byte is asked for, only to learn whether more comes.
+        const size_t room = std::min({kInflateStepBytes, limits.cap - size, output.capacity() - size});
+        if (limits.largePage && !limits.largePage->Allow(size + std::max<size_t>(room, 1), limits.cancelled))
+            break;
+        unsigned char probe = 0;
+        unsigned char* into = &probe;
+        if (room > 0) {
+            output.resize(size + room);
+            into = reinterpret_cast<unsigned char*>(output.data()) + size;
+        }
         size_t consumed = 0;
         size_t produced = 0;
-        const auto step = inflater.Decompress(reinterpret_cast<const unsigned char*>(compressed.data()) + offset, take,
-                                              buffer, sizeof buffer, consumed, produced);
+        const auto step = inflater.Decompress(input + offset, compressed.size() - offset, into,
+                                              room > 0 ? room : 1, consumed, produced);
         offset += consumed;
-        if (!AppendCapped(output, std::string_view(reinterpret_cast<const char*>(buffer), produced), cap)) {
-            if (capped)
-                *capped = true;
-            break;
+        if (room > 0) {
+            output.resize(size + produced);
+        } else if (produced > 0) {
+            if (size >= limits.cap) {
+                if (capped)
+                    *capped = true;
+                break;
+            }
+            // More than the stream announced: the buffer grows, never past the cap.
+            output.reserve(std::min(limits.cap, std::max(size + kInflateStepBytes, 2 * output.capacity())));
+            output.push_back(static_cast<char>(probe));
         }
         if (step != GzipInflater::Step::More || (consumed == 0 && produced == 0))
             break;
@@ -181,7 +266,7 @@ bool LooksLikeUtf8(std::string_view bytes)
         const auto c = static_cast<unsigned char>(bytes[i]);
         const size_t left = bytes.size() - i - 1;
         if (c < 0x80) {
-            ++i;
+            i = AsciiRunEnd(bytes, i + 1);
         } else if (left >= 1 && (c & 0xE0) == 0xC0 && IsContinuation(static_cast<unsigned char>(bytes[i + 1]))) {
             i += 2;
             multiByteSeen = true;

@@ -15,7 +15,8 @@ constexpr int kTooManyRequests = 429;
 constexpr int kFirstServerError = 500;
 constexpr int kLastServerError = 599;
 
-TransferOptions TransferOptionsFor(const RequestOptions& options, const std::atomic<bool>* cancelled)
+TransferOptions TransferOptionsFor(const RequestOptions& options, const std::atomic<bool>* cancelled,
+                                   LargePagePass* largePage)
 {
     TransferOptions transfer;
     if (!options.userAgent.empty())
@@ -35,6 +36,7 @@ TransferOptions TransferOptionsFor(const RequestOptions& options, const std::ato
     }
     transfer.bodyCap = std::clamp(options.maxBodyBytes, kMinBodyCapBytes, kHardMaxBodyBytes);
     transfer.cancelled = cancelled;
+    transfer.largePage = largePage;
     return transfer;
 }
 
@@ -70,9 +72,9 @@ bool IsWorthRetrying(const FetchReport& report)
 }
 
 PageFetchResult FetchPage(std::string_view address, FetchPath path, const RequestOptions& options, FetchPacer* pacer,
-                          const std::atomic<bool>* cancelled)
+                          const std::atomic<bool>* cancelled, LargePagePass* largePage)
 {
-    const TransferOptions transfer = TransferOptionsFor(options, cancelled);
+    const TransferOptions transfer = TransferOptionsFor(options, cancelled, largePage);
     const int retries = std::clamp(options.retries, 0, kMaxRetries);
     PageFetchResult result;
     for (int attempt = 0;; ++attempt) {

@@ -10,6 +10,7 @@
 namespace harvina {
 
 class FetchPacer;
+class LargePagePass;
 
 // The two ways to fetch a page: WebClient::FetchWithWinHttp or WebClient::FetchWithWinInet.
 enum class FetchPath { WinHttp, WinInet };
@@ -28,8 +29,11 @@ struct PageFetchResult {
 // about kTransferPollMs once `cancelled` is set. With default options, no pacer
 // and no cancel flag it is exactly `WebClient().FetchWithWinHttp(address, 60.0)`
 // (or the WinInet one). `options` are expected to pass ValidateRequestOptions.
+// `largePage` (when given) is the page's place for growing large: its body waits
+// for it past kLargePageBytes and is let go as soon as it is decoded.
 [[nodiscard]] PageFetchResult FetchPage(std::string_view address, FetchPath path, const RequestOptions& options,
-                                        FetchPacer* pacer = nullptr, const std::atomic<bool>* cancelled = nullptr);
+                                        FetchPacer* pacer = nullptr, const std::atomic<bool>* cancelled = nullptr,
+                                        LargePagePass* largePage = nullptr);
 
 // Whether a fetch that ended so is worth another attempt: the connection failed
 // or broke, or the server answered 429 or 5xx.

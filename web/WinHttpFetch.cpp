@@ -157,8 +157,16 @@ std::string WebClient::FetchWithWinHttp(std::string_view url, double timeoutSeco
     if (!request_)
         return {};
     // Decoded straight from the request object's buffer: a body at the cap is not copied first.
+    // The page worker's fetch hands the body over instead, so that it is let go
+    // as soon as it is decoded, or becomes the text itself.
     bool inflateCapped = false;
-    std::string text = DecodeBody(request_->ResponseBody(), options.charsetCode, InflateCap(), &inflateCapped);
+    std::string text;
+    if (LargePagePass* largePage = transferOptions_.largePage) {
+        const InflateLimits limits{InflateCap(), largePage, transferOptions_.cancelled};
+        text = DecodeBody(request_->TakeResponseBody(), options.charsetCode, limits, &inflateCapped);
+    } else {
+        text = DecodeBody(request_->ResponseBody(), options.charsetCode, InflateCap(), &inflateCapped);
+    }
     if (inflateCapped)
         lastFetch_.outcome = FetchOutcome::TooLarge;
     return text;

@@ -50,11 +50,18 @@ std::string WebClient::FetchWithWinInet(std::string& url, double timeoutSeconds,
                                     options.cookie, options.responseCookies, headers, responseHeaders, true,
                                     &lastFetch_, transferOptions_);
     }
-    options.responseBody = body;
     if (options.charsetCode == kCharsetDetect && DeclaresUtf8(responseHeaders))
         options.charsetCode = kCharsetUtf8;
     bool inflateCapped = false;
-    std::string text = DecodeBody(body, options.charsetCode, InflateCap(), &inflateCapped);
+    std::string text;
+    if (LargePagePass* largePage = transferOptions_.largePage) {
+        // The page worker's fetch: the body is let go as soon as it is decoded.
+        const InflateLimits limits{InflateCap(), largePage, transferOptions_.cancelled};
+        text = DecodeBody(std::move(body), options.charsetCode, limits, &inflateCapped);
+    } else {
+        options.responseBody = std::move(body);
+        text = DecodeBody(options.responseBody, options.charsetCode, InflateCap(), &inflateCapped);
+    }
     if (inflateCapped)
         lastFetch_.outcome = FetchOutcome::TooLarge;
     return text;

@@ -23,7 +23,7 @@ public:
     std::atomic<bool> extractLinks{true};
     std::atomic<bool> imagesOnly{false};
     std::atomic<bool> restrictSuffix{false};
-    // Run on the dispatcher before each worker start (it reads the limit then).
+    // Run before each worker start, on the thread that reads the limit then.
     std::function<void()> onLimitRead;
 
     int ThreadIndex() override

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <cerrno>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,8 @@
 #include "engine/ListFile.h"
 #include "engine/PageWorker.h"
 #include "engine/ResultFile.h"
+#include "text/RegexMatcher.h"
+#include "text/TextSearch.h"
 #include "platform/Charset.h"
 #include "tests/engine/TempFolder.h"
 
@@ -118,6 +123,25 @@ TEST(CleanHost, MakesEveryCandidateAPlainDomain)
     };
     for (const auto& row : rows)
         EXPECT_EQ(CleanHost(row.host), row.clean) << row.step;
+}
+
+// Plain hosts skip the cleanup pattern; every text match must still come out as
+// the pattern, the lowering and the clean-up would make it.
+TEST(DomainOfTextMatch, IsTheCleanupPatternThenTheHostCleanup)
+{
+    RegexMatcher cleanup;
+    ASSERT_TRUE(cleanup.Create(CleanupPattern()));
+    const std::vector<std::string> pieces = {"a", "Z", "7", ".", "..", "-", "/", "//", "http:", "www", ":80", "@",
+                                             "?", "\r", "\n", " ", LocalText("中"), "\x81\x2E", "\x81\x2D"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 20000; ++round) {
+        std::string match;
+        const int count = static_cast<int>(random() % 8);
+        for (int k = 0; k < count; ++k)
+            match += pieces[random() % pieces.size()];
+        const std::string expected = CleanHost(LowerLocalText(cleanup.Replace(HostOfAddress(match), "")));
+        ASSERT_EQ(DomainOfTextMatch(cleanup, match), expected) << match;
+    }
 }
 
 TEST(DomainSet, ComparesBytesExactly)

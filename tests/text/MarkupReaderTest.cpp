@@ -261,12 +261,19 @@ TEST(MarkupReader, AnchorsFollowTheScanSteps)
         std::string page;
         for (size_t k = random() % 30; k > 0; --k)
             page += pieces[random() % pieces.size()];
-        MarkupReader reader;
-        reader.FindAll(page, "a");
-        std::vector<std::string> items;
-        for (int k = 1; k <= reader.Count(); ++k)
-            items.push_back(reader.Item(k, true));
-        ASSERT_EQ(items, AnchorsBySteps(page)) << page;
+        const std::vector<std::string> expected = AnchorsBySteps(page);
+        // Read from a copy of the page or from the page where it lies: the same items.
+        for (const bool inPlace : {false, true}) {
+            MarkupReader reader;
+            if (inPlace)
+                reader.FindAllInPlace(page, "a");
+            else
+                reader.FindAll(page, "a");
+            std::vector<std::string> items;
+            for (int k = 1; k <= reader.Count(); ++k)
+                items.push_back(reader.Item(k, true));
+            ASSERT_EQ(items, expected) << page << (inPlace ? " (in place)" : "");
+        }
     }
 }
 
@@ -306,6 +313,13 @@ TEST(MarkupReader, SingleElementScanKeepsTheRecordedDocument)
     EXPECT_EQ(reader.Count(), 2);
     EXPECT_EQ(reader.Item(2), "<a>2</a>");
     EXPECT_EQ(reader.Scan("<a>1</a><a>2</a>", "a", {}, -1, false, true), "4");
+
+    // A document read in place stays the recorded one too.
+    const std::string page = "<a href=x>1</a><a>2</a>";
+    ASSERT_EQ(reader.FindAllInPlace(page, "a|b"), 2);
+    EXPECT_EQ(reader.Scan(other, "b", {}, 0), "<b>x</b>");
+    EXPECT_EQ(reader.Item(1), "<a href=x>1</a>");
+    EXPECT_EQ(reader.Item(2), "<a>2</a>");
 }
 
 TEST(MarkupReader, Query)
