@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <zlib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,7 +14,9 @@ namespace {
 constexpr int kBacklog = 1024;
 constexpr std::size_t kMaxRequestBytes = 16 * 1024;
 
-bool SendAll(int fd, const std::string& bytes)
+constexpr std::size_t kBombInflatedBytes = std::size_t{256} << 20;
+
+bool SendAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -24,6 +28,35 @@ bool SendAll(int fd, const std::string& bytes)
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// kBombInflatedBytes of zeros as one gzip member, made once for all connections.
+const std::string& GzipBomb()
+{
+    static std::once_flag once;
+    static std::string bomb;
+    std::call_once(once, [] {
+        z_stream stream{};
+        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+            return;
+        const std::string zeros(1 << 20, '\0');
+        std::string out(1 << 16, '\0');
+        for (std::size_t fed = 0; fed < kBombInflatedBytes;) {
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+            stream.avail_in = static_cast<uInt>(zeros.size());
+            fed += zeros.size();
+            const int flush = fed >= kBombInflatedBytes ? Z_FINISH : Z_NO_FLUSH;
+            int status = Z_OK;
+            do {
+                stream.next_out = reinterpret_cast<Bytef*>(out.data());
+                stream.avail_out = static_cast<uInt>(out.size());
+                status = deflate(&stream, flush);
+                bomb.append(out.data(), out.size() - stream.avail_out);
+            } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+        }
+        deflateEnd(&stream);
+    });
+    return bomb;
 }
 
 } // namespace
@@ -80,9 +113,33 @@ void DelayedPageServer::Answer(int connection)
             return;
         request.append(buffer, static_cast<std::size_t>(n));
     }
+    if (request.compare(0, 13, "GET /endless/") == 0)
+        return SendEndless(connection);
+    if (request.compare(0, 10, "GET /bomb/") == 0)
+        return SendBomb(connection);
     // "GET /page/N HTTP/1.1": N picks one of the prepared pages.
     const std::size_t at = request.find("/page/");
     const std::size_t n = at == std::string::npos ? 0 : std::strtoul(request.c_str() + at + 6, nullptr, 10);
     std::this_thread::sleep_for(delay_);
     SendAll(connection, responses_[n % responses_.size()]);
+}
+
+void DelayedPageServer::SendEndless(int connection)
+{
+    if (!SendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n<html><body>\n"))
+        return;
+    std::string block;
+    while (block.size() < 64 * 1024)
+        block += "<p>endless filler text without any address in it</p>\n";
+    // Until the client hangs up (at its body cap).
+    while (SendAll(connection, block)) {
+    }
+}
+
+void DelayedPageServer::SendBomb(int connection)
+{
+    const std::string& bomb = GzipBomb();
+    SendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                            std::to_string(bomb.size()) + "\r\nConnection: close\r\n\r\n");
+    SendAll(connection, bomb);
 }

@@ -6,7 +6,10 @@
 #include <vector>
 
 // A loopback HTTP server that answers every GET /page/N after a fixed delay
-// with one of a few prepared pages, then closes the connection. A pool of
+// with one of a few prepared pages, then closes the connection. For memory
+// figures it also answers GET /endless/N with a page without length that never
+// ends (until the client hangs up) and GET /bomb/N with 256 MiB of zeros,
+// gzip-compressed to about a quarter of a megabyte. A pool of
 // threads blocks in accept on one socket with a deep backlog, so a burst of
 // connections is neither refused nor queued behind a slow accept loop.
 class DelayedPageServer {
@@ -21,6 +24,8 @@ public:
 private:
     void Serve();
     void Answer(int connection);
+    void SendEndless(int connection);
+    void SendBomb(int connection);
 
     std::vector<std::string> responses_; // status line, headers and body
     std::chrono::milliseconds delay_;

@@ -5,7 +5,8 @@
 //   delayed_page_server [--page-bytes N] [--delay-ms N] [--threads N] [--seconds S]
 //
 // Every GET /page/N is answered after the delay with one of sixteen portal-like
-// pages of about N bytes. Prints "port <n>" once it listens.
+// pages of about N bytes; GET /endless/N and GET /bomb/N give a body that never
+// ends and a gzip bomb. Prints "port <n>" once it listens.
 #include <chrono>
 #include <csignal>
 #include <cstdio>

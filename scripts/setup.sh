@@ -21,14 +21,15 @@ run=(
 )
 # Testing: test and benchmark libraries, the fuzzers' compiler, a virtual X
 # display and its tools, what the package test validates and builds with, and
-# the fetch-only client the throughput benchmark compares with.
+# the fetch-only client the throughput benchmark compares with, and the timer
+# that gives the memory benchmark its peak resident set.
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils
   dpkg-dev desktop-file-utils appstream
   redis-server openssl
-  curl
+  curl time
 )
 
 case "$purpose" in
