@@ -34,7 +34,11 @@ bool IsAscii(std::string_view text)
 // character starts to build.
 std::string CleanAsciiHost(std::string_view host)
 {
-    host = host.substr(0, host.find_first_of("?#\\"));
+    // One pass by bytes: find_first_of would search its set once per byte.
+    std::size_t cut = 0;
+    while (cut < host.size() && host[cut] != '?' && host[cut] != '#' && host[cut] != '\\')
+        ++cut;
+    host = host.substr(0, cut);
     if (const std::size_t at = host.rfind('@'); at != std::string_view::npos)
         host.remove_prefix(at + 1);
     std::size_t digits = host.size();

@@ -43,20 +43,33 @@ std::size_t HighUnitAt(std::string_view text, std::size_t i)
 
 std::string_view TrimSpaces(std::string_view text)
 {
-    // Forward by characters: from the end a trail byte cannot be told from a lead.
-    std::size_t begin = std::string_view::npos;
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < text.size();) {
+    // The front by characters, so a trail byte is never taken for a lead.
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        if (text[begin] == ' ')
+            ++begin;
+        else if (text.compare(begin, kIdeographicSpace.size(), kIdeographicSpace) == 0)
+            begin += kIdeographicSpace.size();
+        else
+            break;
+    }
+    // The back directly while it ends in ASCII spaces: 0x20 is never part of a
+    // longer character. Only an ideographic space needs the walk from the front,
+    // since from the end a trail byte 0xA1 cannot be told from a lead.
+    std::size_t end = text.size();
+    while (end > begin && text[end - 1] == ' ')
+        --end;
+    if (end == begin || static_cast<unsigned char>(text[end - 1]) != 0xA1)
+        return text.substr(begin, end - begin);
+    std::size_t kept = begin;
+    for (std::size_t i = begin; i < end;) {
         const std::size_t unit = LocalUnitAt(text, i);
         const std::string_view piece = text.substr(i, unit);
-        if (piece != " " && piece != kIdeographicSpace) {
-            if (begin == std::string_view::npos)
-                begin = i;
-            end = i + unit;
-        }
         i += unit;
+        if (piece != " " && piece != kIdeographicSpace)
+            kept = i;
     }
-    return begin == std::string_view::npos ? std::string_view() : text.substr(begin, end - begin);
+    return text.substr(begin, kept - begin);
 }
 
 std::string_view TrimBlanks(std::string_view text)
