@@ -22,7 +22,7 @@ constexpr double kMaxClaimSeconds = 86400;
 using ValueHandler = std::function<bool(CliOptions&, const std::string& value, std::string& error)>;
 using FlagHandler = std::function<void(CliOptions&)>;
 
-struct OptionSpec {
+struct OptionRule {
     char shortName; // 0: none
     const char* longName;
     ValueHandler takeValue; // empty: a flag
@@ -134,13 +134,13 @@ std::string RequestOptionText(RequestOptionError error, Language language)
     return {};
 }
 
-std::vector<OptionSpec> OptionTable(Language language)
+std::vector<OptionRule> OptionTable(Language language)
 {
     const auto bad = [language](std::string& error, const char* english, const char* chinese) {
         error = Say(language, english, chinese);
         return false;
     };
-    std::vector<OptionSpec> table = {
+    std::vector<OptionRule> table = {
         {'i', "input", [](CliOptions& o, const std::string& v, std::string&) {
              o.inputs.push_back({CliInputName::Kind::InputFile, v});
              return true;
@@ -272,19 +272,19 @@ std::vector<OptionSpec> OptionTable(Language language)
     return table;
 }
 
-const OptionSpec* FindLong(const std::vector<OptionSpec>& table, std::string_view name)
+const OptionRule* FindLong(const std::vector<OptionRule>& table, std::string_view name)
 {
-    for (const OptionSpec& spec : table)
-        if (name == spec.longName)
-            return &spec;
+    for (const OptionRule& rule : table)
+        if (name == rule.longName)
+            return &rule;
     return nullptr;
 }
 
-const OptionSpec* FindShort(const std::vector<OptionSpec>& table, char name)
+const OptionRule* FindShort(const std::vector<OptionRule>& table, char name)
 {
-    for (const OptionSpec& spec : table)
-        if (spec.shortName != 0 && spec.shortName == name)
-            return &spec;
+    for (const OptionRule& rule : table)
+        if (rule.shortName != 0 && rule.shortName == name)
+            return &rule;
     return nullptr;
 }
 
@@ -349,7 +349,7 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments, Lang
 {
     CliParseResult result;
     CliOptions& options = result.options;
-    const std::vector<OptionSpec> table = OptionTable(language);
+    const std::vector<OptionRule> table = OptionTable(language);
     std::string& error = result.error;
     const auto unknown = [&](const std::string& name) {
         error = Say(language, "unknown option ", "未知选项 ") + name;
@@ -386,18 +386,18 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments, Lang
         if (argument.rfind("--", 0) == 0) {
             const std::size_t equals = argument.find('=');
             const std::string name = argument.substr(0, equals);
-            const OptionSpec* spec = FindLong(table, std::string_view(name).substr(2));
-            if (!spec) {
+            const OptionRule* rule = FindLong(table, std::string_view(name).substr(2));
+            if (!rule) {
                 unknown(name);
-            } else if (!spec->takeValue) {
+            } else if (!rule->takeValue) {
                 if (equals != std::string::npos)
                     error = Say(language, "option ", "选项 ") + name + Say(language, " takes no value", " 不取值");
                 else
-                    spec->setFlag(options);
+                    rule->setFlag(options);
             } else if (equals != std::string::npos) {
-                spec->takeValue(options, argument.substr(equals + 1), error);
+                rule->takeValue(options, argument.substr(equals + 1), error);
             } else if (i + 1 < arguments.size()) {
-                spec->takeValue(options, arguments[++i], error);
+                rule->takeValue(options, arguments[++i], error);
             } else {
                 needsValue(name);
             }
@@ -406,16 +406,16 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments, Lang
         // A cluster of short options; one that takes a value takes the rest.
         for (std::size_t k = 1; k < argument.size() && error.empty(); ++k) {
             const std::string name = std::string("-") + argument[k];
-            const OptionSpec* spec = FindShort(table, argument[k]);
-            if (!spec) {
+            const OptionRule* rule = FindShort(table, argument[k]);
+            if (!rule) {
                 unknown(name);
-            } else if (!spec->takeValue) {
-                spec->setFlag(options);
+            } else if (!rule->takeValue) {
+                rule->setFlag(options);
             } else {
                 if (k + 1 < argument.size())
-                    spec->takeValue(options, argument.substr(k + 1), error);
+                    rule->takeValue(options, argument.substr(k + 1), error);
                 else if (i + 1 < arguments.size())
-                    spec->takeValue(options, arguments[++i], error);
+                    rule->takeValue(options, arguments[++i], error);
                 else
                     needsValue(name);
                 break;
