@@ -27,23 +27,16 @@ done
 [[ -x /usr/bin/time ]] || { echo "$0: /usr/bin/time is missing (Debian package time)" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/harvina-memory-XXXXXX)
-server_pid=
+# shellcheck source=bench/page_server.sh
+source "$(dirname "$0")/page_server.sh"
 cleanup() {
-  if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  stop_page_server
   rm -rf "$work"
 }
 trap cleanup EXIT
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 
-"$server" --page-bytes $((10 * 1024 * 1024)) --delay-ms 0 --threads $((threads * 2 + 8)) --seconds 3600 \
-  >"$work/server.out" &
-server_pid=$!
-for _ in $(seq 300); do
-  grep -q '^port ' "$work/server.out" 2>/dev/null && break
-  sleep 0.1
-done
-port=$(sed -n 's/^port //p' "$work/server.out")
-[[ -n $port ]] || { echo "$0: the page server did not start" >&2; exit 1; }
+start_page_server --page-bytes $((10 * 1024 * 1024)) --delay-ms 0 --threads $((threads * 2 + 8)) --seconds 3600
 
 for ((i = 0; i < pages; i++)); do echo "http://127.0.0.1:$port/page/$i"; done >"$work/large.txt"
 for ((i = 0; i < capped; i++)); do

@@ -31,9 +31,10 @@ harvina_job() { # list folder
 }
 
 work=$(mktemp -d /tmp/harvina-vs-curl-XXXXXX)
-server_pid=
+# shellcheck source=bench/page_server.sh
+source "$(dirname "$0")/page_server.sh"
 cleanup() {
-  if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  stop_page_server
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,15 +42,7 @@ trap cleanup EXIT
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 
 # Enough server threads that every client connection is answered at once.
-"$server" --page-bytes "$page_bytes" --delay-ms "$delay_ms" --threads $((threads * 2 + 8)) --seconds 3600 \
-  >"$work/server.out" &
-server_pid=$!
-for _ in $(seq 100); do
-  grep -q '^port ' "$work/server.out" 2>/dev/null && break
-  sleep 0.1
-done
-port=$(sed -n 's/^port //p' "$work/server.out")
-[[ -n $port ]] || { echo "$0: the page server did not start" >&2; exit 1; }
+start_page_server --page-bytes "$page_bytes" --delay-ms "$delay_ms" --threads $((threads * 2 + 8)) --seconds 3600
 
 for ((i = 0; i < pages; i++)); do echo "http://127.0.0.1:$port/page/$i"; done >"$work/list.txt"
 # Share k of the curl processes: every threads-th address from the k-th on.

@@ -7,13 +7,9 @@ namespace harvina {
 // "\.{2,}|^[\.\-]+" with ^ at every line start: runs of two or more dots, and a run
 // of dots and hyphens at the start of a line. Dots, hyphens and line breaks never lie
 // inside a character, so the scan works on bytes.
-class HostCleanupScan final : public PatternScan {
+class HostCleanupScan final : public TextOnlyScan {
 public:
-    void Start(std::string_view text) override { text_ = text; }
     [[nodiscard]] bool Find(size_t from, std::vector<size_t>& spans) override;
-
-private:
-    std::string_view text_;
 };
 
 } // namespace harvina

@@ -24,6 +24,15 @@ public:
     [[nodiscard]] virtual bool Find(size_t from, std::vector<size_t>& spans) = 0;
 };
 
+// A scan that keeps nothing between calls but the text.
+class TextOnlyScan : public PatternScan {
+public:
+    void Start(std::string_view text) override { text_ = text; }
+
+protected:
+    std::string_view text_;
+};
+
 // The scan for `pattern` (local text) with these flags, or null when only the engine
 // runs it. Only the exact texts of the system's patterns have one.
 [[nodiscard]] std::unique_ptr<PatternScan> ScanForPattern(std::string_view pattern, bool ignoreCase, bool multiline);

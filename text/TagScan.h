@@ -8,13 +8,9 @@ namespace harvina {
 // character between them. Neither bracket ever lies inside a character, and the
 // character after "<" is never ">" unless it is that byte alone, so the scan works
 // on bytes.
-class TagScan final : public PatternScan {
+class TagScan final : public TextOnlyScan {
 public:
-    void Start(std::string_view text) override { text_ = text; }
     [[nodiscard]] bool Find(size_t from, std::vector<size_t>& spans) override;
-
-private:
-    std::string_view text_;
 };
 
 } // namespace harvina

@@ -36,6 +36,8 @@ TEST(LocalString, TrimmingAndCaseByWholeCharacters)
     // The last A1 A1 here is a trail byte and a lone lead: no wide space.
     EXPECT_EQ(TrimSpaces("\xB0\xA1\xA1"), "\xB0\xA1\xA1");
     EXPECT_EQ(TrimSpaces(LocalText("　　")), "");
+    // ASCII spaces after a wide space after a wide character: all of them go.
+    EXPECT_EQ(TrimSpaces("\xB0\xA1\xA1\xA1  "), "\xB0\xA1");
     EXPECT_EQ(TrimBlanks(" \tName \t"), "Name");
 
     EXPECT_TRUE(StartsWithNoCase("HTTP://a", "http://"));
