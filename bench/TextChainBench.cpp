@@ -107,6 +107,18 @@ size_t LinkPass(std::string_view page)
     return bytes;
 }
 
+// The k-th element as the page worker reads it: in place where the tree can.
+template <typename Reader>
+std::string_view ItemOf(Reader& reader, int k, std::string& holder)
+{
+    if constexpr (requires { reader.ItemView(k, holder); }) {
+        return reader.ItemView(k, holder);
+    } else {
+        holder = reader.Item(k);
+        return holder;
+    }
+}
+
 void Report(benchmark::State& state, size_t bytes)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
@@ -214,8 +226,9 @@ void BM_PageWorkerChain(benchmark::State& state)
         MarkupReader reader;
         reader.FindAll(page, "a");
         std::vector<LinkCandidate> links;
+        std::string holder;
         for (int k = 1; k <= reader.Count(); ++k)
-            links.push_back(ReadLinkElement(reader, reader.Item(k)));
+            links.push_back(ReadLinkElement(reader, ItemOf(reader, k, holder)));
         found = domains.size() + links.size();
         benchmark::DoNotOptimize(found);
     }

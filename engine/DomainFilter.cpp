@@ -5,6 +5,7 @@
 #include "engine/ExtractionHost.h"
 #include "engine/HostCleanup.h"
 #include "engine/SuffixMatch.h"
+#include "text/LocalScan.h"
 #include "text/MarkupReader.h"
 #include "text/RegexMatcher.h"
 #include "text/TextSearch.h"
@@ -25,13 +26,13 @@ const std::string& CleanupPattern()
     return kPattern;
 }
 
-std::string HostOfAddress(std::string_view address)
+std::string_view HostOfAddress(std::string_view address)
 {
     // "/" is never a trail byte of a double-byte character, so bytes will do.
     const std::size_t slashes = address.find("//");
     const std::size_t start = slashes == std::string_view::npos ? 0 : slashes + 2;
     const std::size_t end = address.find('/', start);
-    return std::string(address.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    return address.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
 namespace {
@@ -59,7 +60,7 @@ bool CleanupLeavesAsItIs(std::string_view host)
 
 std::string DomainOfTextMatch(RegexMatcher& cleanup, std::string_view match)
 {
-    const std::string host = HostOfAddress(match);
+    const std::string_view host = HostOfAddress(match);
     // CleanHost lowers the ASCII letters itself, so lowering first changes
     // nothing for such a host.
     if (CleanupLeavesAsItIs(host))
@@ -75,7 +76,7 @@ void AcceptTextMatch(const CandidateTarget& target, RegexMatcher& cleanup, std::
 LinkCandidate ReadLinkElement(const MarkupReader& reader, std::string_view element)
 {
     LinkCandidate link;
-    link.wrapsImage = FindLocalText(element, "<img", 1, true) >= 0;
+    link.wrapsImage = FindLocal(element, "<img", 0, true) != std::string_view::npos;
     const std::string href = reader.Attribute(element, "href");
     link.hasHost = href.find("//") != std::string::npos;
     // Links skip the cleanup pattern of the text pass, not the host clean-up.

@@ -28,7 +28,7 @@ struct CandidateTarget {
 
 // The host part of an address: after the first "//" (or from the start) up
 // to the next "/".
-[[nodiscard]] std::string HostOfAddress(std::string_view address);
+[[nodiscard]] std::string_view HostOfAddress(std::string_view address);
 
 // The candidates of the two passes of a page. The caller holds the job lock.
 // `cleanup` holds CleanupPattern().

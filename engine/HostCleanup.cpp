@@ -22,23 +22,24 @@ std::vector<std::size_t> CharacterStarts(std::string_view text)
     return starts;
 }
 
-bool IsAscii(std::string_view text)
+// Where a host made of single-byte characters up to its first "?", "#" or "\\" is
+// cut: there, or at its end. npos when a byte of a wider character comes first.
+std::size_t AsciiCut(std::string_view host)
 {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        const auto c = static_cast<unsigned char>(host[i]);
+        if (c >= 0x80)
+            return std::string_view::npos;
+        if (c == '?' || c == '#' || c == '\\')
+            return i;
+    }
+    return host.size();
 }
 
-// The same steps where every byte is a character: most hosts, and no table of
-// character starts to build.
+// The same steps where every byte before the cut is a character: most hosts, and no
+// table of character starts to build. What follows the cut never matters.
 std::string CleanAsciiHost(std::string_view host)
 {
-    // One pass by bytes: find_first_of would search its set once per byte.
-    std::size_t cut = 0;
-    while (cut < host.size() && host[cut] != '?' && host[cut] != '#' && host[cut] != '\\')
-        ++cut;
-    host = host.substr(0, cut);
     if (const std::size_t at = host.rfind('@'); at != std::string_view::npos)
         host.remove_prefix(at + 1);
     std::size_t digits = host.size();
@@ -50,13 +51,12 @@ std::string CleanAsciiHost(std::string_view host)
         host.remove_prefix(1);
     while (!host.empty() && (IsBlankOrControl(static_cast<unsigned char>(host.back())) || host.back() == '.'))
         host.remove_suffix(1);
-    std::string clean(host);
-    for (char& c : clean) {
-        const auto byte = static_cast<unsigned char>(c);
+    std::string clean(host.size(), '\0');
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(host[i]);
         if (IsBlankOrControl(byte))
             return {};
-        if (byte >= 'A' && byte <= 'Z')
-            c = static_cast<char>(byte - 'A' + 'a');
+        clean[i] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
     }
     return clean;
 }
@@ -65,8 +65,8 @@ std::string CleanAsciiHost(std::string_view host)
 
 std::string CleanHost(std::string_view host)
 {
-    if (IsAscii(host))
-        return CleanAsciiHost(host);
+    if (const std::size_t cut = AsciiCut(host); cut != std::string_view::npos)
+        return CleanAsciiHost(host.substr(0, cut));
     std::vector<std::size_t> starts = CharacterStarts(host);
     // Characters [first, last) of `host` are kept; a single-byte character
     // is told by its length.

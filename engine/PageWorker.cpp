@@ -84,8 +84,9 @@ void ReadLinks(const std::string& page, PageFindings& findings)
     linkReader.FindAllInPlace(page, "a");
     const int n = linkReader.Count();
     findings.links.reserve(static_cast<std::size_t>(n));
+    std::string holder;
     for (int k = 1; k <= n; ++k)
-        findings.links.push_back(ReadLinkElement(linkReader, linkReader.Item(k)));
+        findings.links.push_back(ReadLinkElement(linkReader, linkReader.ItemView(k, holder)));
     findings.linksRead = true;
 }
 

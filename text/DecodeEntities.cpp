@@ -17,8 +17,17 @@ namespace {
 struct EntityTable {
     std::vector<std::string> sources;
     std::vector<std::string> targets;
+    std::vector<std::string> foldedNames; // each source between "&" and ";", A-Z lowered
     std::array<std::vector<size_t>, 26> byLetter; // item indexes by the folded letter after "&"
 };
+
+// The longest name between "&" and ";" in the table.
+constexpr size_t kLongestName = 6;
+
+bool IsAsciiAlnum(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // The two "|"-separated lists of 40 items, in table order; targets in local text.
 const EntityTable& NamedEntities()
@@ -41,24 +50,39 @@ const EntityTable& NamedEntities()
                 items.emplace_back(list.substr(start, bar - start));
             items.emplace_back(list.substr(start));
         }
-        for (size_t k = 0; k < t.sources.size(); ++k)
-            t.byLetter[static_cast<size_t>(FoldAscii(t.sources[k][1]) - 'a')].push_back(k);
+        for (size_t k = 0; k < t.sources.size(); ++k) {
+            std::string name = t.sources[k].substr(1, t.sources[k].size() - 2);
+            for (char& c : name)
+                c = FoldAscii(c);
+            t.foldedNames.push_back(std::move(name));
+            t.byLetter[static_cast<size_t>(t.foldedNames[k][0] - 'a')].push_back(k);
+        }
         return t;
     }();
     return table;
 }
 
 // Index of the first table item (from `first` on) whose text after its "&" is
-// written at `at`; -1 when none.
+// written at `at`, case ignored; -1 when none. Every name is letters and digits
+// followed by ";", so the letters and digits at `at` are the only name to look up.
 int EntityAt(std::string_view text, size_t at, size_t first)
 {
     const EntityTable& table = NamedEntities();
-    // Every name starts with a letter and ends with ";".
-    if (at + 2 >= text.size() || FoldAscii(text[at]) < 'a' || FoldAscii(text[at]) > 'z')
+    if (at >= text.size() || FoldAscii(text[at]) < 'a' || FoldAscii(text[at]) > 'z')
         return -1;
+    char name[kLongestName];
+    size_t length = 0;
+    for (; at + length < text.size() && IsAsciiAlnum(text[at + length]); ++length) {
+        if (length == kLongestName)
+            return -1;
+        name[length] = FoldAscii(text[at + length]);
+    }
+    if (length < 2 || at + length >= text.size() || text[at + length] != ';')
+        return -1;
+    const std::string_view written(name, length);
     // Only the items of that first letter can match; they keep table order.
-    for (const size_t k : table.byLetter[static_cast<size_t>(FoldAscii(text[at]) - 'a')]) {
-        if (k >= first && MatchesAt(text, at, std::string_view(table.sources[k]).substr(1), true))
+    for (const size_t k : table.byLetter[static_cast<size_t>(name[0] - 'a')]) {
+        if (k >= first && table.foldedNames[k] == written)
             return static_cast<int>(k);
     }
     return -1;
@@ -175,6 +199,46 @@ size_t LastReferenceStart(std::string_view text, size_t last)
     return std::string_view::npos;
 }
 
+// The next "&#" at or after `from`, npos when none.
+size_t NextReferenceStart(std::string_view text, size_t from)
+{
+    while (from + 1 < text.size()) {
+        const void* hit = std::memchr(text.data() + from, '&', text.size() - 1 - from);
+        if (!hit)
+            return std::string_view::npos;
+        const auto at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+        if (text[at + 1] == '#')
+            return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
+}
+
+// The common case read from the start: every reference has its ";" before the next
+// "&#" (or the end), so each one's ";" is its own and the right-to-left reading comes
+// to the same text. False, with `out` unfinished, when some reference has none.
+template <typename Decode>
+bool DecodeNumericForward(std::string_view text, std::string& out, Decode& decode)
+{
+    out.clear();
+    out.reserve(text.size());
+    size_t copied = 0;
+    for (size_t at = NextReferenceStart(text, 0); at != std::string_view::npos;) {
+        const size_t next = NextReferenceStart(text, at + 2);
+        const size_t end = next == std::string_view::npos ? text.size() : next;
+        const void* semi = std::memchr(text.data() + at + 2, ';', end - at - 2);
+        if (!semi)
+            return false;
+        const auto s = static_cast<size_t>(static_cast<const char*>(semi) - text.data());
+        out.append(text, copied, at - copied);
+        out += decode(text.substr(at + 2, s - at - 2));
+        copied = s + 1;
+        at = next;
+    }
+    out.append(text, copied);
+    return true;
+}
+
 // Numeric references from the end of the text towards its start; a reference's
 // ";" may lie in text an earlier (righter) reference produced.
 void DecodeNumeric(std::string_view text, std::string& out)
@@ -190,6 +254,8 @@ void DecodeNumeric(std::string_view text, std::string& out)
             found = decoded.emplace(value, CodeUnitToText(static_cast<std::int32_t>(value))).first;
         return found->second;
     };
+    if (DecodeNumericForward(text, out, decode))
+        return;
     Tail tail;
     size_t end = text.size(); // text[end..] is already in the tail
     while (end >= 2) {

@@ -105,73 +105,139 @@ size_t ForEachNamedTag(std::string_view text, char first, bool lowered, Take&& t
 }
 
 struct AttributeForm {
-    std::string value; // untrimmed
-    std::string prefix;
-    std::string quote;
+    std::string_view value; // untrimmed: in the element, or in the caller's holder
+    bool spaced = true;     // read after " name=" (else after "name=")
+    char quote = '\0';      // the value's quote, none when unquoted
 };
 
-// The text between the first `head` in `element` and the first `tail` after it, as
-// TextBetween reads it: both found with case ignored, empty when either is missing.
-// Markers free of quote characters need neither TextBetween's quote expansion nor its
-// second attempt (without double quotes, which then finds the same or empty text), so
-// those are read in place; others go through TextBetween into `holder`. `headAt` is
-// the first head's place when the caller has found it already.
-std::string_view Between(std::string_view element, std::string_view head, std::string_view tail, bool plain,
-                         std::string& holder, size_t headAt = npos)
+// The reading of Attribute for a name with a quote in it, step by step through
+// TextBetween: its quote handling may find a value where the name is not written as
+// it is given, so no search is spared. The passes stop at a value or at an attribute
+// written empty in quotes.
+AttributeForm ReadQuotedNameAttribute(std::string_view element, std::string_view name, std::string& holder)
 {
-    if (!plain) {
-        holder = TextBetween(element, head, tail);
-        return holder;
+    for (const bool spaced : {true, false}) {
+        const std::string prefix = Concat({spaced ? " " : "", name, "="});
+        for (const char quote : {'"', '\''}) {
+            const std::string_view quoteText(&quote, 1);
+            const std::string head = Concat({prefix, quoteText});
+            holder = TextBetween(element, head, quoteText);
+            if (!holder.empty() || ContainsFolded(element, Concat({head, quoteText})))
+                return {holder, spaced, quote};
+        }
+        std::string bySpace = TextBetween(element, prefix, " ");
+        holder = TextBetween(element, prefix, ">");
+        if (!holder.empty() && (bySpace.empty() || holder.size() < bySpace.size()))
+            return {holder, spaced, '\0'};
+        if (!bySpace.empty()) {
+            holder = std::move(bySpace);
+            return {holder, spaced, '\0'};
+        }
     }
-    const size_t at = headAt != npos ? headAt : FindLocal(element, head, 0, true);
-    if (at == npos)
-        return {};
-    const size_t from = at + head.size();
-    const size_t end = FindLocal(element, tail, from, true);
-    return end == npos ? std::string_view() : element.substr(from, end - from);
+    return {{}, true, '\0'};
 }
 
-// The reading of Attribute, noting which prefix and quote gave the value. The
-// passes stop at a value or at an attribute written empty in quotes.
-AttributeForm ReadAttribute(std::string_view element, std::string_view name)
+// Places of "name=" in an element, case ignored, on character boundaries. " name=" is
+// such a place with a space before it: a space is never part of a wider character.
+class NamePlaces {
+public:
+    NamePlaces(std::string_view element, std::string_view bare) : element_(element), bare_(bare) {}
+    // The first place after `after` (npos: from the start), spaced ones only when
+    // `spaced`; npos when none.
+    [[nodiscard]] size_t Next(size_t after, bool spaced) const
+    {
+        for (size_t at = Find(after == npos ? 0 : after + LocalUnitAt(element_, after)); at != npos;
+             at = Find(at + LocalUnitAt(element_, at))) {
+            if (!spaced || IsSpaced(at))
+                return at;
+        }
+        return npos;
+    }
+    [[nodiscard]] bool IsSpaced(size_t at) const { return at > 0 && element_[at - 1] == ' '; }
+    // The byte right after "name=" at `at`, NUL at the element's end.
+    [[nodiscard]] char After(size_t at) const
+    {
+        return at + bare_.size() < element_.size() ? element_[at + bare_.size()] : '\0';
+    }
+
+private:
+    [[nodiscard]] size_t Find(size_t from) const { return FindLocal(element_, bare_, from, true); }
+
+    std::string_view element_;
+    std::string_view bare_;
+};
+
+// The text from `from` up to the first `end` byte, empty when there is none. Quotes,
+// spaces and ">" always start a character, so a byte search finds what a character
+// search would.
+std::string_view UpTo(std::string_view element, size_t from, char end)
 {
-    const std::string spaced = Concat({" ", name, "="});
-    const std::string_view bare = std::string_view(spaced).substr(1);
-    const size_t spacedAt = FindLocal(element, spaced, 0, true);
-    // Every reading needs "name=": without it, spare the searches of a long element.
-    if (spacedAt == npos && FindLocal(element, bare, 0, true) == npos)
-        return {"", spaced, ""};
-    // With a quote in the name, a quoted head is no longer the name and its quote alone.
-    const bool plain = name.find_first_of("\"'") == std::string_view::npos;
-    std::string holders[3];
-    for (const std::string_view prefix : {std::string_view(spaced), bare}) {
-        // A reading whose head is absent is empty, so its search is spared.
-        const size_t prefixAt = prefix.size() == spaced.size() ? spacedAt : FindLocal(element, prefix, 0, true);
+    const void* at = from < element.size() ? std::memchr(element.data() + from, end, element.size() - from) : nullptr;
+    return at ? element.substr(from, static_cast<size_t>(static_cast<const char*>(at) - element.data()) - from)
+              : std::string_view();
+}
+
+// The reading of Attribute for a name without quotes, from the places of "name="
+// alone. Each pass (" name=", then "name=") tries the double-quoted, the single-quoted
+// and the bare form. A quoted head is the first place of the pass followed by the
+// quote; its value runs to the next quote, and a head with no quote after it gives an
+// empty value that does not stop the pass (no empty quoted attribute can lie after
+// the first head). The bare form runs to the next space or ">", whichever is nearer.
+AttributeForm ReadPlainAttribute(std::string_view element, std::string_view name)
+{
+    const std::string bareText = Concat({name, "="});
+    const std::string_view bare = bareText;
+    const NamePlaces places(element, bare);
+    const size_t first = places.Next(npos, false);
+    if (first == npos)
+        return {{}, true, '\0'};
+    for (const bool spaced : {true, false}) {
+        const size_t prefixAt = !spaced || places.IsSpaced(first) ? first : places.Next(first, true);
         if (prefixAt == npos)
             continue;
-        for (const std::string_view quote : {std::string_view("\""), std::string_view("'")}) {
-            const std::string head = Concat({prefix, quote});
-            // The first head lies at or after the first prefix, since it begins with it;
-            // it is that prefix when the quote follows it there.
-            const size_t afterPrefix = prefixAt + prefix.size();
-            const size_t headAt = afterPrefix < element.size() && element[afterPrefix] == quote[0]
-                                      ? prefixAt
-                                      : FindLocal(element, head, prefixAt, true);
-            if (headAt == npos)
+        // The two heads are found in one walk over the pass's places.
+        constexpr char kQuotes[2] = {'"', '\''};
+        size_t heads[2] = {npos, npos};
+        size_t walked = prefixAt;
+        const auto note = [&](size_t at) {
+            for (size_t k = 0; k < 2; ++k) {
+                if (heads[k] == npos && places.After(at) == kQuotes[k])
+                    heads[k] = at;
+            }
+        };
+        note(prefixAt);
+        for (size_t k = 0; k < 2; ++k) {
+            while (heads[k] == npos && walked != npos) {
+                walked = places.Next(walked, spaced);
+                if (walked != npos)
+                    note(walked);
+            }
+            if (heads[k] == npos)
                 continue;
-            const std::string_view value = Between(element, head, quote, plain, holders[0], headAt);
-            if (!value.empty() || ContainsFolded(element, Concat({head, quote})))
-                return {std::string(value), std::string(prefix), std::string(quote)};
+            const size_t from = heads[k] + bare.size() + 1;
+            if (from < element.size() && std::memchr(element.data() + from, kQuotes[k], element.size() - from))
+                return {UpTo(element, from, kQuotes[k]), spaced, kQuotes[k]};
         }
-        const std::string_view bySpace = Between(element, prefix, " ", plain, holders[1], prefixAt);
-        const std::string_view byBracket = Between(element, prefix, ">", plain, holders[2], prefixAt);
+        const size_t from = prefixAt + bare.size();
+        const std::string_view bySpace = UpTo(element, from, ' ');
+        const std::string_view byBracket = UpTo(element, from, '>');
         const std::string_view value = !byBracket.empty() && (bySpace.empty() || byBracket.size() < bySpace.size())
                                            ? byBracket
                                            : bySpace;
         if (!value.empty())
-            return {std::string(value), std::string(prefix), ""};
+            return {value, spaced, '\0'};
     }
-    return {"", spaced, ""};
+    return {{}, true, '\0'};
+}
+
+// The value of attribute `name` and which prefix and quote gave it; the value lies in
+// `element` or in `holder`.
+AttributeForm ReadAttribute(std::string_view element, std::string_view name, std::string& holder)
+{
+    // With a quote in the name, a quoted head is no longer the name and its quote alone.
+    if (name.find_first_of("\"'") != std::string_view::npos)
+        return ReadQuotedNameAttribute(element, name, holder);
+    return ReadPlainAttribute(element, name);
 }
 
 } // namespace
@@ -498,6 +564,13 @@ std::string MarkupReader::Scan(std::string_view document, std::string_view tagNa
 
 std::string MarkupReader::Item(int index, bool raw)
 {
+    std::string holder;
+    const std::string_view item = ItemView(index, holder, raw);
+    return item.data() == holder.data() ? std::move(holder) : std::string(item);
+}
+
+std::string_view MarkupReader::ItemView(int index, std::string& holder, bool raw)
+{
     if (index < 1 || index > Count())
         return {};
     const auto start = static_cast<size_t>(spanStarts_[static_cast<size_t>(index - 1)] - 1);
@@ -505,7 +578,10 @@ std::string MarkupReader::Item(int index, bool raw)
     if (end > source_.size() || start > end)
         return {};
     const std::string_view text = source_.substr(start, end - start);
-    return raw ? std::string(text) : NormalizeEquals(text);
+    if (raw || !MayHaveBlankAroundEquals(text))
+        return text;
+    holder = equalsNormalizer_.Replace(text, "=");
+    return holder;
 }
 
 std::string MarkupReader::NormalizeEquals(std::string_view text)
@@ -517,10 +593,8 @@ std::string MarkupReader::NormalizeEquals(std::string_view text)
 
 std::string MarkupReader::Attribute(std::string_view element, std::string_view name) const
 {
-    std::string value = std::move(ReadAttribute(element, name).value);
-    if (const std::string_view trimmed = TrimSpaces(value); trimmed.size() != value.size())
-        value = std::string(trimmed);
-    return value;
+    std::string holder;
+    return std::string(TrimSpaces(ReadAttribute(element, name, holder).value));
 }
 
 std::string MarkupReader::Attribute(std::string_view element, std::string_view name, std::string_view newValue) const
@@ -534,13 +608,15 @@ std::string MarkupReader::Attribute(std::string_view element, std::string_view n
         if (at != npos)
             out.insert(at, spaced + "\"\"");
     }
-    AttributeForm form = ReadAttribute(out, name);
+    std::string holder;
+    AttributeForm form = ReadAttribute(out, name, holder);
     if (form.value == "\"\"" || form.value == "''")
-        form.value.clear();
-    const std::string from = form.prefix + form.quote + form.value;
+        form.value = {};
+    const std::string prefix = Concat({form.spaced ? " " : "", name, "=", std::string_view(&form.quote, form.quote ? 1 : 0)});
+    const std::string from = Concat({prefix, form.value});
     const size_t at = FindLocal(out, from, 0, true);
     if (at != npos)
-        out.replace(at, from.size(), form.prefix + form.quote + std::string(newValue));
+        out.replace(at, from.size(), Concat({prefix, newValue}));
     return out;
 }
 

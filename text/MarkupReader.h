@@ -62,6 +62,9 @@ public:
                      int index, bool raw = false, bool append = false);
     // 1-based; empty outside 1..Count(). Unless raw, blanks around "=" are removed.
     [[nodiscard]] std::string Item(int index, bool raw = false);
+    // The same text without a copy where it can: a view of the recorded document, or
+    // of `holder` when blanks around "=" were removed. Valid while both stay.
+    [[nodiscard]] std::string_view ItemView(int index, std::string& holder, bool raw = false);
     [[nodiscard]] int Count() const { return static_cast<int>(spanStarts_.size()); }
     [[nodiscard]] std::string NormalizeEquals(std::string_view text);
 

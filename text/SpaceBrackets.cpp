@@ -26,6 +26,17 @@ unsigned BracketMask(const char* p)
 #endif
 }
 
+// Sixteen bytes from `from` to `to`, inline: most runs between brackets are short,
+// and a library call per run costs more than the copy.
+void CopyBlock(char* to, const char* from)
+{
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#else
+    std::memcpy(to, from, kBlock);
+#endif
+}
+
 // Brackets in the text; the first `whole` bytes are counted sixteen at a time.
 size_t CountBrackets(std::string_view text, size_t whole)
 {
@@ -67,7 +78,7 @@ std::string SpaceBrackets(std::string_view page)
     const auto copyRun = [&](size_t from, size_t to) {
         for (size_t at = from; at < to; at += kBlock) {
             if (n - at >= kBlock)
-                std::memcpy(out + (at - from), in + at, kBlock);
+                CopyBlock(out + (at - from), in + at);
             else
                 std::memcpy(out + (at - from), in + at, n - at);
         }

@@ -120,6 +120,8 @@ TEST(CleanHost, MakesEveryCandidateAPlainDomain)
         {"trail backslash", "x\x81\x5Cy.cn", "x\x81\x5Cy.cn"},
         {"trail capital", "X\x81\x41.CN", "x\x81\x41.cn"},
         {"chinese", LocalText("中文.例子.CN."), LocalText("中文.例子.cn")},
+        {"chinese after the cut", LocalText("A.cn?q=中文"), "a.cn"},
+        {"chinese before the cut", LocalText("中.CN?q=x"), LocalText("中.cn")},
     };
     for (const auto& row : rows)
         EXPECT_EQ(CleanHost(row.host), row.clean) << row.step;

@@ -194,8 +194,10 @@ TEST(MarkupReader, AttributeReadingFollowsItsSteps)
 {
     const std::vector<std::string> pieces = {
         "<a", " ", "href", "HREF", "=", "\"", "'", ">", "x", "u.com", "data-", "''", "\xB0", "\xB0\"", LocalText("　"), "/",
+        "x'", "\"a",
     };
-    const std::vector<std::string> names = {"href", "data-href", "a"};
+    // Names with a quote in them take TextBetween's quote handling into the reading.
+    const std::vector<std::string> names = {"href", "data-href", "a", "x'", "\"a"};
     const MarkupReader reader;
     std::mt19937 random(17);
     for (int round = 0; round < 20000; ++round) {

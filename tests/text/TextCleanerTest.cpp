@@ -303,7 +303,8 @@ TEST(DecodeEntities, NamedPassMatchesTheTableAppliedItemByItem)
     const std::string targets = L("&|–|—|“|”| |<|>|\"|×|÷|·|…|‘|’|‰|′|″|←|↑|"
                                   "→|↓|√|∝|∞|∠|∧|∨|∩|∪|∫|∴|～|≈|≠|≡|≤|≥|⊕|⊥");
     const std::vector<std::string> pieces = {"&", "amp;", "AMP;", "lt;", "Prime;", "gt", ";", "x", L("中"),
-                                             "&amp;", "nbsp;", "#", "&quot;", "le;", "perp;"};
+                                             "&amp;", "nbsp;", "#", "&quot;", "le;", "perp;",
+                                             "there4;", "HELLIP;", "hellips;", "l", "e;"};
     std::mt19937 random(7);
     for (int round = 0; round < 2000; ++round) {
         std::string text;
@@ -311,6 +312,43 @@ TEST(DecodeEntities, NamedPassMatchesTheTableAppliedItemByItem)
         for (int k = 0; k < count; ++k)
             text += pieces[random() % pieces.size()];
         EXPECT_EQ(DecodeEntities(text, true), ReplaceEach(text, sources, targets)) << text;
+    }
+}
+
+// The numeric references as their steps are written: from the last "&#" towards the
+// start, each taking the first ";" after it in the text as it is by then.
+std::string NumericReferencesBySteps(std::string text)
+{
+    for (size_t before = text.size(); before > 0;) {
+        const size_t at = text.rfind("&#", before - 1);
+        if (at == std::string::npos)
+            break;
+        before = at;
+        const size_t semi = text.find(';', at);
+        if (semi == std::string::npos)
+            continue;
+        const std::string digits = text.substr(at + 2, semi - at - 2);
+        std::uint32_t value = 0;
+        for (size_t k = 0; k < digits.size() && digits[k] >= '0' && digits[k] <= '9'; ++k)
+            value = value * 10u + static_cast<std::uint32_t>(digits[k] - '0');
+        const std::int32_t code =
+            value != 0 ? static_cast<std::int32_t>(value) : HexValue(digits.empty() ? digits : digits.substr(1));
+        text.replace(at, semi - at + 1, CodeUnitToText(code));
+    }
+    return text;
+}
+
+TEST(DecodeEntities, NumericPassFollowsItsSteps)
+{
+    // "&#59;" gives a ";" that a reference to its left may take; "&#38;#" gives a new "&#".
+    const std::vector<std::string> pieces = {"&#", "65", "x4e2d", ";", "&#20013;", "&#59;", "&#38;", "#", "&",
+                                             "a", L("中"), "&#x41;", "0", "&lt;"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        for (size_t k = 1 + random() % 10; k > 0; --k)
+            text += pieces[random() % pieces.size()];
+        ASSERT_EQ(DecodeEntities(text), NumericReferencesBySteps(DecodeEntities(text, true))) << text;
     }
 }
 
