@@ -55,6 +55,16 @@ unsigned HostMask(const char* p)
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(InRange(v, '0', '9'), letters), signs)));
 }
 
+// Are the 16 bytes at `p` all between 0x81 and 0xFE (as signed bytes: above -128 and
+// below -1)?
+bool AllWideBytes(const char* p)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i wide = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))),
+                                       _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xFF))));
+    return _mm_movemask_epi8(wide) == 0xFFFF;
+}
+
 // A bit per byte of the 16 at `p` that is a ".".
 unsigned DotMask(const char* p)
 {
@@ -62,6 +72,27 @@ unsigned DotMask(const char* p)
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('.'))));
 }
 #endif
+
+// The first place at or after `from` (a character start) whose byte may begin a match
+// or a wider character: a letter, "[\]^_`", a digit, ".", "-" or a byte from 0x80 up.
+// Bytes before it are single-byte characters that no alternative starts with. Blocks
+// of sixteen only: the caller walks the rest.
+size_t SkipPlainBytes(std::string_view text, size_t from)
+{
+#if defined(__SSE2__)
+    for (const size_t n = text.size(); n - from >= 16; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+        const __m128i signs = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('-')));
+        const __m128i classed = _mm_or_si128(_mm_or_si128(InRange(v, '0', '9'), InRange(v, 'A', 'z')), signs);
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(classed) | _mm_movemask_epi8(v));
+        if (mask != 0)
+            return from + static_cast<size_t>(std::countr_zero(mask));
+    }
+#else
+    static_cast<void>(text);
+#endif
+    return from;
+}
 
 // The length of the ending (dot included) that starts at the "." at `dot`, 0 when
 // none; `left` bytes of the run follow the dot. No two endings match at one place, so
@@ -176,9 +207,15 @@ bool AddressScan::Find(size_t from, std::vector<size_t>& spans)
         if (cls == 0) {
             // Mostly blanks, punctuation and runs of two-byte characters.
             if (c < 0x80) {
-                ++at;
+                at = SkipPlainBytes(text_, at + 1);
                 continue;
             }
+#if defined(__SSE2__)
+            // Sixteen bytes of 0x81-0xFE from a character start are eight two-byte
+            // characters, as the pairwise walk below would read them.
+            while (n - at >= 16 && AllWideBytes(text_.data() + at))
+                at += 16;
+#endif
             while (at + 1 < n && bytes[at] >= 0x81 && bytes[at] != 0xFF && bytes[at + 1] >= 0x40 &&
                    bytes[at + 1] != 0x7F && bytes[at + 1] != 0xFF)
                 at += 2;
@@ -198,7 +235,7 @@ bool AddressScan::Find(size_t from, std::vector<size_t>& spans)
             }
             if (!schemeRunFails) {
                 keep();
-                spans.assign({at, HostEnd(schemeRunEnd + 3), at, schemeRunEnd + 3, kUnset, kUnset});
+                SetSpans(spans, at, HostEnd(schemeRunEnd + 3), at, schemeRunEnd + 3, kUnset, kUnset);
                 return true;
             }
             // "www", any character but a line break, then at least one host character.
@@ -208,7 +245,7 @@ bool AddressScan::Find(size_t from, std::vector<size_t>& spans)
                 const size_t end = HostEnd(afterAny);
                 if (end > afterAny) {
                     keep();
-                    spans.assign({at, end, at, afterAny, kUnset, kUnset});
+                    SetSpans(spans, at, end, at, afterAny, kUnset, kUnset);
                     return true;
                 }
             }
@@ -225,7 +262,7 @@ bool AddressScan::Find(size_t from, std::vector<size_t>& spans)
             }
             if (endingAt != npos && endingAt > at) {
                 keep();
-                spans.assign({at, endingAt + endingLength_, kUnset, kUnset, endingAt, endingAt + endingLength_});
+                SetSpans(spans, at, endingAt + endingLength_, kUnset, kUnset, endingAt, endingAt + endingLength_);
                 return true;
             }
             // The run has no ending left. Its letters before the last digit, "." or

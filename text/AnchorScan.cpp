@@ -72,7 +72,7 @@ bool AnchorScan::Find(size_t from, std::vector<size_t>& spans)
             break;
         }
         if (end != npos) {
-            spans.assign({at, end});
+            SetSpans(spans, at, end);
             return true;
         }
     }

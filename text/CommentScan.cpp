@@ -37,7 +37,7 @@ bool CommentScan::Find(size_t from, std::vector<size_t>& spans)
                 lineBreak_ = FindEitherByte(text_, comment + 4, n, '\r', '\n');
             }
             if (lineBreak_ == npos || lineBreak_ > end) {
-                spans.assign({comment, end + 3});
+                SetSpans(spans, comment, end + 3);
                 return true;
             }
             from = comment + 1;
@@ -48,7 +48,7 @@ bool CommentScan::Find(size_t from, std::vector<size_t>& spans)
             blocksLeft_ = false;
             continue;
         }
-        spans.assign({block, end + 2});
+        SetSpans(spans, block, end + 2);
         return true;
     }
     return false;

@@ -57,7 +57,7 @@ bool EqualsBlanksScan::Find(size_t from, std::vector<size_t>& spans)
             break;
         end += blank;
     }
-    spans.assign({begin, end});
+    SetSpans(spans, begin, end);
     return true;
 }
 

@@ -21,7 +21,7 @@ bool HostCleanupScan::Find(size_t from, std::vector<size_t>& spans)
         } else {
             continue;
         }
-        spans.assign({at, end});
+        SetSpans(spans, at, end);
         return true;
     }
     return false;

@@ -102,7 +102,7 @@ bool NonContentScan::Find(size_t from, std::vector<size_t>& spans)
     for (size_t at = tagStarts_.Next(from); at != npos; at = tagStarts_.Next(at + 1)) {
         const size_t end = MatchAt(at);
         if (end != npos) {
-            spans.assign({at, end});
+            SetSpans(spans, at, end);
             return true;
         }
     }

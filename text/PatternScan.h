@@ -22,6 +22,17 @@ public:
     // never falls below the previous call's since Start. `spans` receives begin and end
     // of the match and of each group, in bytes (kUnset for a group that took no part).
     [[nodiscard]] virtual bool Find(size_t from, std::vector<size_t>& spans) = 0;
+
+protected:
+    // The spans of one match, written in place: assigning a braced list copies the
+    // list through a block move that costs more than many a match.
+    template <typename... Places>
+    static void SetSpans(std::vector<size_t>& spans, Places... places)
+    {
+        spans.resize(sizeof...(places));
+        size_t k = 0;
+        ((spans[k++] = static_cast<size_t>(places)), ...);
+    }
 };
 
 // A scan that keeps nothing between calls but the text.

@@ -21,7 +21,7 @@ bool TagScan::Find(size_t from, std::vector<size_t>& spans)
     // Without a ">" after this "<" there is none after any later one either.
     if (!gt)
         return false;
-    spans.assign({begin, static_cast<size_t>(gt - text_.data()) + 1});
+    SetSpans(spans, begin, static_cast<size_t>(gt - text_.data()) + 1);
     return true;
 }
 

@@ -126,6 +126,8 @@ std::string PieceText(std::mt19937& random)
         LocalText("　"), "\xA1", "\x80", "\xFF", std::string("\0", 1), "\x81\x30\x81\x30", "\x81\x30",
         "\x81\x77", "\x81" "w", "\xB0\x3E", LocalText("中"), LocalText("文"), "\x81\x2E", "Width", "height",
         "HEIGHT", "wiDth", "</p>", "</P", "<br />", "</ br>", "</br>", "<BR>", "<pre", "&amp;", "&lt;", "&#20013;",
+        // Runs of two-byte characters longer than the scans' sixteen-byte blocks.
+        LocalText("中文中文中文中文中"), LocalText("网址大全网址大全网址") + "\x81" "w",
     };
     std::string text;
     for (size_t k = random() % 40; k > 0; --k)
