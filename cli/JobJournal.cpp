@@ -163,15 +163,39 @@ bool JobJournal::Append(const std::string& path)
 void JobJournal::PageDone(const std::string& address)
 {
     std::string record = std::string(kPageRecord) + address + "\n";
-    std::lock_guard lock(mutex_);
-    if (!fd_.valid() && !failed_) {
-        pending_.push_back(std::move(record));
-        return;
+    UniqueFd syncing;
+    std::uint64_t ticket = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (!fd_.valid() && !failed_) {
+            pending_.push_back(std::move(record));
+            return;
+        }
+        if (!WriteOnlyLocked(record))
+            return;
+        ticket = sync_.Wrote();
+        // The wait for the disk happens outside the lock, on a descriptor of our
+        // own that Remove cannot close.
+        syncing.Reset(::dup(fd_.get()));
     }
-    WriteRecordLocked(record);
+    if (!syncing.valid() || !sync_.WaitFor(ticket, syncing.get())) {
+        std::lock_guard lock(mutex_);
+        failed_ = true;
+    }
 }
 
 bool JobJournal::WriteRecordLocked(const std::string& record)
+{
+    if (!WriteOnlyLocked(record))
+        return false;
+    if (::fdatasync(fd_.get()) != 0) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool JobJournal::WriteOnlyLocked(const std::string& record)
 {
     if (!fd_.valid())
         return false;
@@ -187,10 +211,6 @@ bool JobJournal::WriteRecordLocked(const std::string& record)
             return false;
         }
         done += static_cast<std::size_t>(n);
-    }
-    if (::fdatasync(fd_.get()) != 0) {
-        failed_ = true;
-        return false;
     }
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/DomainForm.h"
 #include "engine/ResultFile.h"
+#include "platform/GroupSync.h"
 #include "platform/UniqueFd.h"
 
 namespace harvina {
@@ -21,9 +22,10 @@ namespace harvina {
 //   page <address>
 //   ...
 // Addresses are local text, one record a line. Each record is appended with
-// one write and synced to disk before the next page can claim to be done, so
-// a crash at any moment leaves whole records and at worst a cut last line,
-// which is ignored: the pages in flight are all that is lost.
+// one write and synced to disk before its page counts as done (workers that
+// finish together share the wait), so a crash at any moment leaves whole
+// records and at worst lines cut or not yet written, which are ignored: the
+// pages in flight are all that is lost.
 struct JournalHeader {
     std::uint64_t inputHash = 0;
     ResultEncoding encoding = ResultEncoding::Gb18030;
@@ -62,9 +64,13 @@ public:
     [[nodiscard]] bool Failed() const;
 
 private:
+    // One record, written and synced to disk.
     bool WriteRecordLocked(const std::string& record);
+    // One record, written only.
+    bool WriteOnlyLocked(const std::string& record);
 
     mutable std::mutex mutex_;
+    GroupSync sync_; // workers finishing together share one flush
     UniqueFd fd_;
     std::string path_;
     std::vector<std::string> pending_;

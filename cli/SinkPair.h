@@ -13,6 +13,7 @@ public:
 
     bool Store(const AcceptedDomain& domain) override;
     bool Flush() override;
+    bool Sync() override;
     [[nodiscard]] bool Closed() const override { return second_ && second_->Closed(); }
 
 private:

@@ -63,6 +63,7 @@ bool ResultFile::Append(std::string_view bytes)
         done += static_cast<std::size_t>(n);
     }
     size_ += static_cast<std::int64_t>(done);
+    lastWrite_ = sync_.Wrote();
     return true;
 }
 
@@ -81,11 +82,11 @@ bool ResultFile::Store(const AcceptedDomain& domain)
     return Append(line);
 }
 
-bool ResultFile::Flush()
+bool ResultFile::Sync()
 {
-    if (!syncOnFlush_ || fd_ < 0)
+    if (!syncToDisk_ || fd_ < 0)
         return true;
-    return ::fdatasync(fd_) == 0;
+    return sync_.WaitFor(lastWrite_, fd_);
 }
 
 void ResultFile::Close()
