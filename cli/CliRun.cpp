@@ -130,8 +130,6 @@ int RunJob(const CliOptions& options, const GatheredInput& input, Language langu
     setup.domainForm = options.form;
     setup.resultEncoding = options.encoding;
     setup.resultLineEnd = options.lineEnd;
-    // The journal claims a page only once its lines are on disk.
-    setup.syncResultFile = true;
     setup.secondFetchPath = options.altFetch;
     setup.request = options.request;
     setup.request.useEnvironmentProxy = options.request.proxy.empty();
@@ -205,9 +203,9 @@ int RunJob(const CliOptions& options, const GatheredInput& input, Language langu
     if (!options.quiet)
         console.Line(Say(language, "result file: ", "结果文件：") + resultPath);
     if (options.resume)
-        journal.Append(plan.journalPath);
+        journal.Append(plan.journalPath, resultPath);
     else
-        journal.Create(JournalPathFor(resultPath), header);
+        journal.Create(JournalPathFor(resultPath), header, resultPath);
 
     const std::int64_t startTick = TickCount();
     bool interrupted = false;
@@ -238,6 +236,8 @@ int RunJob(const CliOptions& options, const GatheredInput& input, Language langu
     const JobReport report = host.Report().value_or(JobReport{});
     if (!report.stopped && !interrupted && !outputClosed)
         journal.Remove();
+    else
+        journal.Drain(); // a resume skips every page done
 
     JobSummary summary;
     summary.report = report;

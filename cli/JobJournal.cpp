@@ -19,6 +19,23 @@ constexpr std::string_view kPageRecord = "page ";
 // A journal is read whole; one far larger than any input is no journal.
 constexpr std::size_t kMaxJournalBytes = std::size_t{1} << 30;
 
+// All of `bytes` in one write where the system allows: with O_APPEND a record,
+// or a batch of them, goes in whole against other writers, and a crash cuts at
+// most its last line.
+bool WriteAll(int fd, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 const char* EncodingName(ResultEncoding encoding) { return encoding == ResultEncoding::Utf8 ? "utf-8" : "gb18030"; }
 const char* LineEndName(LineEnd lineEnd) { return lineEnd == LineEnd::Lf ? "lf" : "crlf"; }
 const char* FormName(DomainForm form)
@@ -115,22 +132,21 @@ std::optional<JournalContents> ReadJournal(const std::string& path)
     return contents;
 }
 
-bool JobJournal::Create(const std::string& path, const JournalHeader& header)
+JobJournal::~JobJournal() { StopWriter(); }
+
+bool JobJournal::Create(const std::string& path, const JournalHeader& header, const std::string& resultPath)
 {
     std::lock_guard lock(mutex_);
     fd_.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644));
     path_ = path;
-    if (!fd_.valid() || !WriteRecordLocked(HeaderLine(header))) {
+    if (!fd_.valid() || !WriteRecordLocked(HeaderLine(header)) || !StartWriterLocked(resultPath)) {
         failed_ = true;
         return false;
     }
-    for (const std::string& record : pending_)
-        WriteRecordLocked(record);
-    pending_.clear();
-    return !failed_;
+    return true;
 }
 
-bool JobJournal::Append(const std::string& path)
+bool JobJournal::Append(const std::string& path, const std::string& resultPath)
 {
     std::lock_guard lock(mutex_);
     fd_.Reset(::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
@@ -150,73 +166,93 @@ bool JobJournal::Append(const std::string& path)
     char byte = '\n';
     while (whole > 0 && ::pread(fd_.get(), &byte, 1, whole - 1) == 1 && byte != '\n')
         --whole;
-    if (whole != info.st_size && ::ftruncate(fd_.get(), whole) != 0) {
-        failed_ = true;
-        return false;
-    }
-    for (const std::string& record : pending_)
-        WriteRecordLocked(record);
-    pending_.clear();
-    return !failed_;
-}
-
-void JobJournal::PageDone(const std::string& address)
-{
-    std::string record = std::string(kPageRecord) + address + "\n";
-    UniqueFd syncing;
-    std::uint64_t ticket = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (!fd_.valid() && !failed_) {
-            pending_.push_back(std::move(record));
-            return;
-        }
-        if (!WriteOnlyLocked(record))
-            return;
-        ticket = sync_.Wrote();
-        // The wait for the disk happens outside the lock, on a descriptor of our
-        // own that Remove cannot close.
-        syncing.Reset(::dup(fd_.get()));
-    }
-    if (!syncing.valid() || !sync_.WaitFor(ticket, syncing.get())) {
-        std::lock_guard lock(mutex_);
-        failed_ = true;
-    }
-}
-
-bool JobJournal::WriteRecordLocked(const std::string& record)
-{
-    if (!WriteOnlyLocked(record))
-        return false;
-    if (::fdatasync(fd_.get()) != 0) {
+    if ((whole != info.st_size && ::ftruncate(fd_.get(), whole) != 0) || !StartWriterLocked(resultPath)) {
         failed_ = true;
         return false;
     }
     return true;
 }
 
-bool JobJournal::WriteOnlyLocked(const std::string& record)
+bool JobJournal::StartWriterLocked(const std::string& resultPath)
+{
+    // Syncing any descriptor of the file puts its written lines on disk.
+    resultFd_.Reset(::open(resultPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!resultFd_.valid())
+        return false;
+    if (!writer_.joinable())
+        writer_ = std::thread([this] { WriteBatches(); });
+    wake_.notify_one();
+    return true;
+}
+
+void JobJournal::PageDone(const std::string& address)
+{
+    std::string record = std::string(kPageRecord) + address + "\n";
+    std::lock_guard lock(mutex_);
+    // Without a journal to write there is no claim to make.
+    if (failed_ && !fd_.valid())
+        return;
+    pending_.push_back(std::move(record));
+    wake_.notify_one();
+}
+
+void JobJournal::WriteBatches()
+{
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [&] { return stopping_ || (fd_.valid() && !pending_.empty()); });
+        if (!fd_.valid() || pending_.empty())
+            break; // stopping, and nothing (more) can be written
+        std::string batch;
+        for (const std::string& record : pending_)
+            batch += record;
+        pending_.clear();
+        writing_ = true;
+        const int journal = fd_.get();
+        const int result = resultFd_.get();
+        lock.unlock();
+        // The records claim pages whose lines were written before they were
+        // queued; this sync puts those lines on disk before any record is.
+        const bool ok = ::fdatasync(result) == 0 && WriteAll(journal, batch) && ::fdatasync(journal) == 0;
+        lock.lock();
+        writing_ = false;
+        if (!ok)
+            failed_ = true;
+        written_.notify_all();
+    }
+}
+
+void JobJournal::Drain()
+{
+    std::unique_lock lock(mutex_);
+    written_.wait(lock, [&] { return !writing_ && (pending_.empty() || !fd_.valid() || !writer_.joinable()); });
+}
+
+void JobJournal::StopWriter()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (writer_.joinable())
+        writer_.join();
+}
+
+bool JobJournal::WriteRecordLocked(const std::string& record)
 {
     if (!fd_.valid())
         return false;
-    // One write per record: O_APPEND keeps it whole against other writers,
-    // and a crash cuts at most this one.
-    std::size_t done = 0;
-    while (done < record.size()) {
-        const ssize_t n = ::write(fd_.get(), record.data() + done, record.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed_ = true;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!WriteAll(fd_.get(), record) || ::fdatasync(fd_.get()) != 0) {
+        failed_ = true;
+        return false;
     }
     return true;
 }
 
 void JobJournal::Remove()
 {
+    StopWriter();
     std::lock_guard lock(mutex_);
     fd_.Reset();
     if (!path_.empty())

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/DomainForm.h"
 #include "engine/ResultFile.h"
-#include "platform/GroupSync.h"
 #include "platform/UniqueFd.h"
 
 namespace harvina {
@@ -22,10 +23,9 @@ namespace harvina {
 //   page <address>
 //   ...
 // Addresses are local text, one record a line. Each record is appended with
-// one write and synced to disk before its page counts as done (workers that
-// finish together share the wait), so a crash at any moment leaves whole
-// records and at worst lines cut or not yet written, which are ignored: the
-// pages in flight are all that is lost.
+// one write and synced to disk before the next page can claim to be done, so
+// a crash at any moment leaves whole records and at worst a cut last line,
+// which is ignored: the pages in flight are all that is lost.
 struct JournalHeader {
     std::uint64_t inputHash = 0;
     ResultEncoding encoding = ResultEncoding::Gb18030;
@@ -50,31 +50,54 @@ struct JournalContents {
 // Writes a job's journal. Pages finished before the file is opened are kept
 // and written when it is, so none is missed while the result file's name is
 // still being chosen. Safe to use from any thread.
+//
+// Records are written by a thread of the journal's own, in batches: it syncs
+// the result file (so every line written before is on disk), then appends the
+// records of the pages finished by then in one write and syncs the journal.
+// Workers never wait for the disk, and pages finishing together share one
+// flush; a crash loses the records of the batch under way, whose pages are
+// fetched again on resume.
 class JobJournal {
 public:
-    // A new journal with its header; false when it cannot be created.
-    bool Create(const std::string& path, const JournalHeader& header);
+    JobJournal() = default;
+    JobJournal(const JobJournal&) = delete;
+    JobJournal& operator=(const JobJournal&) = delete;
+    // Writes what is pending, then stops the writer.
+    ~JobJournal();
+
+    // A new journal with its header for the result file at `resultPath` (both
+    // native); false when it cannot be created.
+    bool Create(const std::string& path, const JournalHeader& header, const std::string& resultPath);
     // An existing journal, for more records.
-    bool Append(const std::string& path);
+    bool Append(const std::string& path, const std::string& resultPath);
     // The page at `address` (local text) is done: its domains are stored.
     void PageDone(const std::string& address);
+    // Returns once every page done so far is written and synced (or failed).
+    void Drain();
     // The job ran through its input: the journal has nothing left to tell.
     void Remove();
     // A record could not be written (the journal may miss pages).
     [[nodiscard]] bool Failed() const;
 
 private:
-    // One record, written and synced to disk.
+    // One record, written and synced to disk, with the lock held.
     bool WriteRecordLocked(const std::string& record);
-    // One record, written only.
-    bool WriteOnlyLocked(const std::string& record);
+    // Opens the result file for its syncs and starts the writer, lock held.
+    bool StartWriterLocked(const std::string& resultPath);
+    void WriteBatches();
+    void StopWriter();
 
     mutable std::mutex mutex_;
-    GroupSync sync_; // workers finishing together share one flush
+    std::condition_variable wake_;    // records pending, or the writer should stop
+    std::condition_variable written_; // a batch is done
     UniqueFd fd_;
+    UniqueFd resultFd_; // the result file, for its syncs
     std::string path_;
     std::vector<std::string> pending_;
+    bool writing_ = false; // a batch is under way
+    bool stopping_ = false;
     bool failed_ = false;
+    std::thread writer_;
 };
 
 } // namespace harvina

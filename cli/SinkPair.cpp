@@ -20,13 +20,4 @@ bool SinkPair::Flush()
     return flushed;
 }
 
-bool SinkPair::Sync()
-{
-    bool synced = true;
-    for (DomainSink* sink : {first_, second_})
-        if (sink)
-            synced = sink->Sync() && synced;
-    return synced;
-}
-
 } // namespace harvina

@@ -13,7 +13,6 @@ public:
 
     bool Store(const AcceptedDomain& domain) override;
     bool Flush() override;
-    bool Sync() override;
     [[nodiscard]] bool Closed() const override { return second_ && second_->Closed(); }
 
 private:

@@ -17,11 +17,6 @@ public:
     // stores them now. False when they could not all be stored; the page then
     // counts as not done (its source is not told it is).
     virtual bool Flush() { return true; }
-    // Called after Flush, without the job's lock and possibly from several
-    // workers at once: a sink that waits for the disk waits here, so that one
-    // page's wait does not hold up every other worker. False when the page's
-    // domains may not be on disk; the page then counts as not done.
-    virtual bool Sync() { return true; }
     // True once the sink can take nothing more (a reader went away): the job
     // then stops starting pages.
     [[nodiscard]] virtual bool Closed() const { return false; }

@@ -32,7 +32,6 @@ ExtractionJob::ExtractionJob(ExtractionHost& host, JobSetup setup, std::unique_p
     state_.suffixMatch = setup_.suffixMatch;
     state_.domainForm = setup_.domainForm;
     state_.resultFile.SetLineForm(setup_.resultEncoding, setup_.resultLineEnd);
-    state_.resultFile.SetSyncToDisk(setup_.syncResultFile);
     state_.source = source_.get();
     if (!setup_.withoutResultFile)
         state_.sinks.push_back(&state_.resultFile);

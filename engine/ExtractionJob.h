@@ -45,11 +45,9 @@ struct JobSetup {
     SuffixMatch suffixMatch = SuffixMatch::Contains;
     // The form every domain takes before the duplicate test.
     DomainForm domainForm = DomainForm::Host;
-    // The result file's lines, and whether each page's lines reach the disk
-    // before the page counts as done.
+    // The result file's lines.
     ResultEncoding resultEncoding = ResultEncoding::Gb18030;
     LineEnd resultLineEnd = LineEnd::CrLf;
-    bool syncResultFile = false;
     // Fetch with the second path.
     bool secondFetchPath = false;
     // A duplicate test shared with other jobs (not owned); none: the job's own.

@@ -119,16 +119,6 @@ bool RecordFindings(const CandidateTarget& target, PageObjects& objects, const s
     return stored;
 }
 
-// Every sink's Sync, without the job's lock: the sinks are fixed before the job
-// starts, and the result file stays open until its workers are joined.
-bool SyncSinks(const ExtractionState& state)
-{
-    bool synced = true;
-    for (DomainSink* sink : state.sinks)
-        synced = sink->Sync() && synced;
-    return synced;
-}
-
 } // namespace
 
 std::string SpaceMarkup(std::string_view page)
@@ -179,17 +169,10 @@ void ProcessPage(ExtractionHost& host, ExtractionState& state, const std::string
         if (findings.textSearched && findings.linksRead)
             std::string().swap(page);
 
-        {
-            std::lock_guard lock(state.jobLock);
-            Report(host, StatusField::DomainsWhileParsing, state.extractedCount);
-            host.StatusChanged(StatusUpdate{StatusField::PageTitle, 0, title});
-            result.recorded = RecordFindings(CandidateTarget{host, state, address}, objects, page, findings);
-        }
-        // A wait for the disk holds up this worker alone; workers waiting together
-        // are served by one flush of the disk's cache.
-        if (result.recorded)
-            result.recorded = SyncSinks(state);
         std::lock_guard lock(state.jobLock);
+        Report(host, StatusField::DomainsWhileParsing, state.extractedCount);
+        host.StatusChanged(StatusUpdate{StatusField::PageTitle, 0, title});
+        result.recorded = RecordFindings(CandidateTarget{host, state, address}, objects, page, findings);
         if (result.recorded && state.source)
             state.source->Done(result);
         Report(host, StatusField::DomainsAfterPage, state.extractedCount);

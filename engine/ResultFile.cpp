@@ -63,7 +63,6 @@ bool ResultFile::Append(std::string_view bytes)
         done += static_cast<std::size_t>(n);
     }
     size_ += static_cast<std::int64_t>(done);
-    lastWrite_ = sync_.Wrote();
     return true;
 }
 
@@ -80,13 +79,6 @@ bool ResultFile::Store(const AcceptedDomain& domain)
         return false;
     line.append(lineEnd_ == LineEnd::CrLf ? "\r\n" : "\n");
     return Append(line);
-}
-
-bool ResultFile::Sync()
-{
-    if (!syncToDisk_ || fd_ < 0)
-        return true;
-    return sync_.WaitFor(lastWrite_, fd_);
 }
 
 void ResultFile::Close()

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/DomainSink.h"
-#include "platform/GroupSync.h"
 
 namespace harvina {
 
@@ -41,19 +39,13 @@ public:
     [[nodiscard]] const std::string& Path() const { return path_; }
     [[nodiscard]] int Error() const { return error_; }
 
-    // Set before the first line: the encoding and line end of every line,
-    // and whether Sync waits until the lines are on disk (for a journal
-    // that must never claim a page whose lines a crash could still lose).
+    // Set before the first line: the encoding and line end of every line.
     void SetLineForm(ResultEncoding encoding, LineEnd lineEnd);
-    void SetSyncToDisk(bool sync) { syncToDisk_ = sync; }
 
     // Appends the bytes; false when not open or not all could be written.
     bool Append(std::string_view bytes);
     // The domain (local text) in the file's encoding, and its line end.
     bool Store(const AcceptedDomain& domain) override;
-    // Waits until the lines written so far are on disk, when asked to. Safe
-    // beside Store and other Syncs; not beside Close.
-    bool Sync() override;
     void Close();
 
 private:
@@ -65,10 +57,6 @@ private:
     std::string path_;
     ResultEncoding encoding_ = ResultEncoding::Gb18030;
     LineEnd lineEnd_ = LineEnd::CrLf;
-    bool syncToDisk_ = false;
-    GroupSync sync_;
-    // The ticket of the latest write, read by workers outside the job's lock.
-    std::atomic<std::uint64_t> lastWrite_ = 0;
 };
 
 } // namespace harvina

@@ -217,6 +217,7 @@ TEST(JobJournal, RecordsSurviveACutLastLineAndPagesBeforeTheFileAreKept)
 {
     TempFolder temp;
     const std::string path = temp / "r.txt.journal";
+    const std::string resultPath = temp.Write("r.txt", "");
     JobJournal journal;
     journal.PageDone("http://a/1"); // before the file exists
     JournalHeader header;
@@ -224,9 +225,10 @@ TEST(JobJournal, RecordsSurviveACutLastLineAndPagesBeforeTheFileAreKept)
     header.encoding = ResultEncoding::Utf8;
     header.lineEnd = LineEnd::Lf;
     header.form = DomainForm::Unicode;
-    ASSERT_TRUE(journal.Create(path, header));
+    ASSERT_TRUE(journal.Create(path, header, resultPath));
     journal.PageDone("http://a/2");
     journal.PageDone("http://a/2");
+    journal.Drain(); // the records are written in the background
     EXPECT_FALSE(journal.Failed());
 
     // A crash in the middle of a record.
@@ -246,13 +248,19 @@ TEST(JobJournal, RecordsSurviveACutLastLineAndPagesBeforeTheFileAreKept)
 
     // Continued: the cut record is dropped, not completed by the next one.
     JobJournal continued;
-    ASSERT_TRUE(continued.Append(path));
+    ASSERT_TRUE(continued.Append(path, resultPath));
     continued.PageDone("http://a/4");
+    continued.Drain();
     contents = ReadJournal(path);
     ASSERT_TRUE(contents);
     EXPECT_EQ(contents->donePages["http://a/4"], 1);
     EXPECT_EQ(contents->donePages.count("http://a/3"), 0u);
     EXPECT_EQ(contents->doneCount, 4);
+
+    // No result file to sync first: no record could ever claim a page.
+    JobJournal orphan;
+    EXPECT_FALSE(orphan.Create(temp / "orphan.journal", header, temp / "missing.txt"));
+    EXPECT_TRUE(orphan.Failed());
 
     temp.Write("bad.journal", "not a journal\npage x\n");
     EXPECT_FALSE(ReadJournal(temp / "bad.journal"));

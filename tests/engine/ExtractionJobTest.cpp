@@ -1,8 +1,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <ctime>
 #include <set>
 #include <thread>
@@ -327,54 +325,6 @@ TEST_F(JobTest, StopRequestLetsRunningPagesFinishAndStartsNoMore)
     EXPECT_THAT(LastMessage(), StartsWith("提取完成，已提取 2 个域名！"));
     EXPECT_TRUE(LastReport().stopped);
     EXPECT_THAT(host.Phases(), ElementsAre(JobPhase::Dispatching, JobPhase::Draining, JobPhase::Idle));
-}
-
-// A sink whose first Sync waits until another page's domain is stored: it gets one
-// only while its wait holds no lock the other page needs.
-class WaitingSink final : public DomainSink {
-public:
-    bool Store(const AcceptedDomain& domain) override
-    {
-        std::lock_guard lock(mutex_);
-        stored_.emplace_back(domain.domain);
-        changed_.notify_all();
-        return true;
-    }
-    bool Sync() override
-    {
-        std::unique_lock lock(mutex_);
-        if (syncs_++ == 0)
-            otherStoredMeanwhile_ = changed_.wait_for(lock, 20s, [&] { return stored_.size() >= 2; });
-        return true;
-    }
-    [[nodiscard]] bool OtherStoredMeanwhile()
-    {
-        std::lock_guard lock(mutex_);
-        return otherStoredMeanwhile_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> stored_;
-    int syncs_ = 0;
-    bool otherStoredMeanwhile_ = false;
-};
-
-TEST_F(JobTest, AWorkerWaitingForTheDiskHoldsUpNoOtherPage)
-{
-    site.AddPage("/1", Page("", "one.example.com"));
-    site.AddPage("/2", Page("", "two.example.com"));
-    SetInput({site.Url("/1"), site.Url("/2")});
-    host.threadIndex = 1;
-    WaitingSink sink;
-    host.Clear();
-    ExtractionJob job(host, setup, std::make_unique<InputLinesSource>(inputText));
-    job.AddSink(sink);
-    ASSERT_TRUE(job.Start().started);
-    job.Wait();
-    EXPECT_TRUE(sink.OtherStoredMeanwhile());
-    EXPECT_EQ(LastReport().domains, 2);
 }
 
 TEST_F(JobTest, AbortEndsAJobWhoseInputNeverEnds)

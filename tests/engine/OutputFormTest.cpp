@@ -85,11 +85,9 @@ TEST(ResultFile, LinesTakeTheChosenEncodingAndLineEnd)
         TempFolder temp;
         ResultFile file;
         file.SetLineForm(row.encoding, row.lineEnd);
-        file.SetSyncToDisk(true);
         ASSERT_TRUE(file.Open(LocalPath(temp / "r.txt"), false));
         EXPECT_TRUE(file.Store(AcceptedDomain{domain, "", DomainPass::Text}));
         EXPECT_TRUE(file.Flush());
-        EXPECT_TRUE(file.Sync());
         EXPECT_EQ(ReadFile(temp / "r.txt"), row.expected);
     }
 }
