@@ -22,10 +22,10 @@ namespace harvina {
 //   page <address>
 //   page <address>
 //   ...
-// Addresses are local text, one record a line. Each record is appended with
-// one write and synced to disk before the next page can claim to be done, so
-// a crash at any moment leaves whole records and at worst a cut last line,
-// which is ignored: the pages in flight are all that is lost.
+// Addresses are local text, one record a line. Records are appended a batch
+// at a time with one write, after the result file is synced, so a crash at any
+// moment leaves whole records and at worst a cut last line, which is ignored:
+// the pages in flight and the batch being written are all that is lost.
 struct JournalHeader {
     std::uint64_t inputHash = 0;
     ResultEncoding encoding = ResultEncoding::Gb18030;
