@@ -8,6 +8,10 @@
 #include "text/TextBetween.h"
 #include "text/TextCleaner.h"
 // Built against earlier trees too, for figures before and after in one run.
+#if __has_include("platform/LargeBufferRelease.h")
+#include "platform/LargeBufferRelease.h"
+#define HARVINA_LARGE_BUFFER_RELEASE 1
+#endif
 #if __has_include("text/PageTextPass.h")
 #include "text/PageTextPass.h"
 #define HARVINA_PAGE_TEXT_PASS 1
@@ -248,4 +252,17 @@ BENCHMARK(BM_PageWorkerChain)->Unit(benchmark::kMillisecond);
 } // namespace
 } // namespace harvina
 
-BENCHMARK_MAIN();
+// The allocator as the programs set it up for their jobs, so that page-sized
+// buffers are reused as they are in a job rather than faulted in afresh.
+int main(int argc, char** argv)
+{
+#ifdef HARVINA_LARGE_BUFFER_RELEASE
+    harvina::ReleaseLargeBuffersWhenFreed();
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
