@@ -15,7 +15,7 @@ namespace {
 
 void CheckHost(const std::string& address)
 {
-    const std::string host = HostOfAddress(address);
+    const std::string host(HostOfAddress(address));
     if (host.find('/') != std::string::npos)
         fuzz::Fail("host holds a slash", address);
     if (address.find(host) == std::string::npos)
