@@ -26,6 +26,7 @@
 #include "engine/JobClock.h"
 #include "platform/Charset.h"
 #include "platform/UniqueFd.h"
+#include "platform/WriteFully.h"
 #include "wording/JobWording.h"
 
 namespace harvina {
@@ -80,16 +81,7 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes)
     const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd.valid())
         return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteFully(fd.get(), bytes);
 }
 
 ProgressFigures Figures(const JobProgress& progress, std::int64_t total, std::int64_t elapsedMs)

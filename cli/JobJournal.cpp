@@ -10,6 +10,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/WriteFully.h"
+
 namespace harvina {
 
 namespace {
@@ -18,23 +20,6 @@ constexpr std::string_view kMagic = "harvina-journal 1 ";
 constexpr std::string_view kPageRecord = "page ";
 // A journal is read whole; one far larger than any input is no journal.
 constexpr std::size_t kMaxJournalBytes = std::size_t{1} << 30;
-
-// All of `bytes` in one write where the system allows: with O_APPEND a record,
-// or a batch of them, goes in whole against other writers, and a crash cuts at
-// most its last line.
-bool WriteAll(int fd, std::string_view bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 const char* EncodingName(ResultEncoding encoding) { return encoding == ResultEncoding::Utf8 ? "utf-8" : "gb18030"; }
 const char* LineEndName(LineEnd lineEnd) { return lineEnd == LineEnd::Lf ? "lf" : "crlf"; }
@@ -213,7 +198,9 @@ void JobJournal::WriteBatches()
         lock.unlock();
         // The records claim pages whose lines were written before they were
         // queued; this sync puts those lines on disk before any record is.
-        const bool ok = ::fdatasync(result) == 0 && WriteAll(journal, batch) && ::fdatasync(journal) == 0;
+        // One write for the whole batch where the system allows: with O_APPEND it
+        // goes in whole against other writers, and a crash cuts at most its last line.
+        const bool ok = ::fdatasync(result) == 0 && WriteFully(journal, batch) && ::fdatasync(journal) == 0;
         lock.lock();
         writing_ = false;
         if (!ok)
@@ -243,7 +230,7 @@ bool JobJournal::WriteRecordLocked(const std::string& record)
 {
     if (!fd_.valid())
         return false;
-    if (!WriteAll(fd_.get(), record) || ::fdatasync(fd_.get()) != 0) {
+    if (!WriteFully(fd_.get(), record) || ::fdatasync(fd_.get()) != 0) {
         failed_ = true;
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include "cli/JsonText.h"
 #include "platform/Charset.h"
+#include "platform/WriteFully.h"
 
 namespace harvina {
 
@@ -47,23 +48,15 @@ std::string StdoutSink::JsonLine(const AcceptedDomain& domain, std::int64_t unix
 
 bool StdoutSink::WriteAll(const std::string& bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (errno == EPIPE) {
-                closed_ = true;
-                return true;
-            }
-            if (writeErrors_++ == 0 && onError_)
-                onError_(n < 0 ? errno : EIO);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (WriteFully(fd_, bytes))
+        return true;
+    if (errno == EPIPE) {
+        closed_ = true;
+        return true;
     }
-    return true;
+    if (writeErrors_++ == 0 && onError_)
+        onError_(errno);
+    return false;
 }
 
 bool StdoutSink::Store(const AcceptedDomain& domain)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/Charset.h"
+#include "platform/WriteFully.h"
 
 namespace harvina {
 
@@ -50,17 +51,11 @@ bool ResultFile::Append(std::string_view bytes)
     if (fd_ < 0)
         return false;
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // Leave no half line behind for the next write to continue.
-            if (done > 0 && ::ftruncate(fd_, size_) == 0)
-                ::lseek(fd_, size_, SEEK_SET);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!WriteFully(fd_, bytes, &done)) {
+        // Leave no half line behind for the next write to continue.
+        if (done > 0 && ::ftruncate(fd_, size_) == 0)
+            ::lseek(fd_, size_, SEEK_SET);
+        return false;
     }
     size_ += static_cast<std::int64_t>(done);
     return true;

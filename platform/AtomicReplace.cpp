@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/WriteFully.h"
+
 namespace harvina {
 
 std::string FolderOf(const std::string& nativePath)
@@ -23,20 +25,6 @@ std::string TemporaryPrefix(const std::string& nativePath)
     size_t slash = nativePath.rfind('/');
     std::string base = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
     return FolderOf(nativePath) + "/." + base + ".tmp-";
-}
-
-static bool WriteFully(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 std::optional<UniqueFd> WriteTemporary(const std::string& nativePath, std::string_view bytes, mode_t mode,
