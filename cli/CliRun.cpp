@@ -76,7 +76,8 @@ std::string ResumeProblemText(ResumeProblem problem, const ResumePlan& plan, Lan
     return {};
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes)
+// Written in place rather than replaced: the figures may go to /dev/stdout or a pipe.
+bool WriteStatsFile(const std::string& path, const std::string& bytes)
 {
     const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd.valid())
@@ -242,7 +243,7 @@ int RunJob(const CliOptions& options, const GatheredInput& input, Language langu
     summary.resultPath = resultPath;
     const bool written = report.unwrittenLines == 0 && summary.stdoutErrors == 0;
     summary.exitCode = JobExitCode(interrupted, written, report.pagesFetched + report.pagesFailed, report.pagesFetched);
-    if (options.statsJson && !WriteWholeFile(*options.statsJson, SummaryJson(summary))) {
+    if (options.statsJson && !WriteStatsFile(*options.statsJson, SummaryJson(summary))) {
         console.Line(Prefixed(Say(language, "cannot write ", "无法写入 ") + *options.statsJson + ": "
                               + std::strerror(errno)));
         if (summary.exitCode == kExitOk || summary.exitCode == kExitNothingFetched)

@@ -1,6 +1,5 @@
 #include "cli/JobJournal.h"
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
